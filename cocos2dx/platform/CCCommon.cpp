@@ -1,0 +1,37 @@
+#include "CCCommon.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+NS_CC_BEGIN
+
+namespace {
+std::mutex g_logMutex;
+std::function<void(const std::string&)> g_logSink;
+}  // namespace
+
+void CCLogSetSink(std::function<void(const std::string&)> sink) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_logSink = std::move(sink);
+}
+
+void CCLog(const char* pszFormat, ...) {
+    char buf[kMaxLogLen + 1];
+    va_list ap;
+    va_start(ap, pszFormat);
+    vsnprintf(buf, sizeof(buf), pszFormat, ap);
+    va_end(ap);
+
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    fprintf(stdout, "Cocos2d: %s\n", buf);
+    fflush(stdout);
+    if (g_logSink) g_logSink(buf);
+}
+
+void CCMessageBox(const char* pszMsg, const char* pszTitle) {
+    CCLog("%s: %s", pszTitle ? pszTitle : "", pszMsg ? pszMsg : "");
+}
+
+NS_CC_END
