@@ -1,0 +1,214 @@
+#include "FileTools.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "BrightmoorConfig.h"
+#include "CCCommon.h"
+
+namespace fs = std::filesystem;
+using cocos2d::CCLog;
+
+namespace {
+
+std::mutex g_bundleMutex;
+std::string g_bundlePath = BM_DEFAULT_BUNDLE;
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string homeDirectory() {
+    const char* home = getenv("HOME");
+    if (home && home[0] == '/')
+        return home;
+    struct passwd pw;
+    struct passwd* found = nullptr;
+    char buf[4096];
+    if (getpwuid_r(getuid(), &pw, buf, sizeof(buf), &found) == 0 && found && found->pw_dir) {
+        return found->pw_dir;
+    }
+    return "/tmp";
+}
+
+// The directory as the file system sees it: symbolic links of the existing part resolved.
+std::string resolved(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(fs::path(path), ec);
+    if (ec)
+        p = fs::path(path).lexically_normal();
+    return withoutTrailingSlashes(p.string());
+}
+
+bool startsWithDir(const std::string& path, const std::string& root) {
+    if (root == "/")
+        return !path.empty() && path[0] == '/';
+    if (path.compare(0, root.size(), root) != 0)
+        return false;
+    return path.size() == root.size() || path[root.size()] == '/';
+}
+
+}  // namespace
+
+FileTools::FileTools() {
+    projectName = "";
+    m_storageDir = getStorageDir();
+    m_dirName = "";
+    std::error_code ec;
+    if (!fs::exists(m_storageDir, ec)) {
+        fs::create_directories(m_storageDir, ec);
+        if (ec)
+            CCLog("FileTools: cannot create %s: %s", m_storageDir.c_str(), ec.message().c_str());
+    }
+}
+
+FileTools::~FileTools() {}
+
+FileTools* FileTools::sharedFileTools() {
+    static FileTools* s_shared = new FileTools();
+    return s_shared;
+}
+
+std::string FileTools::getStorageDir() {
+    const char* xdg = getenv("XDG_CACHE_HOME");
+    // Relative values are ignored, as the XDG base-directory rules say.
+    if (xdg && xdg[0] == '/')
+        return withoutTrailingSlashes(xdg);
+    return withoutTrailingSlashes(homeDirectory()) + "/.cache";
+}
+
+std::string FileTools::getDownloadDir() {
+    char buf[4096 + 512];
+    snprintf(buf, sizeof(buf), "%s/%s", m_storageDir.c_str(), m_dirName.c_str());
+    return buf;
+}
+
+bool FileTools::createDir(const char* relativePath) {
+    std::string rel = relativePath ? relativePath : "";
+    std::string path = m_storageDir + "/" + rel + "/";
+    if (hasParentReference(rel) || !resolvesInside(m_storageDir, path)) {
+        CCLog("FileTools: refused directory %s: it leads outside %s", rel.c_str(),
+              m_storageDir.c_str());
+        return false;
+    }
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(path, ec)) || fs::exists(path, ec))
+        return false;
+    fs::create_directories(path, ec);
+    if (ec) {
+        CCLog("FileTools: cannot create %s: %s", path.c_str(), ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+void FileTools::setDirName(const char* name) {
+    std::string n = name ? name : "";
+    std::string dir = m_storageDir + "/" + n;
+    if (hasParentReference(n) || !resolvesInside(m_storageDir, dir)) {
+        CCLog("FileTools: refused directory name %s: it leads outside %s", n.c_str(),
+              m_storageDir.c_str());
+        return;
+    }
+    m_dirName = n;
+    createDir(n.c_str());
+}
+
+bool FileTools::isFileExistInCache(const char* name) {
+    std::string n = name ? name : "";
+    if (n.empty())
+        return false;
+    std::string downloadDir = getDownloadDir();
+    std::string path = downloadDir + "/" + n;
+    if (hasParentReference(n) || !resolvesInside(downloadDir, path)) {
+        CCLog("FileTools: refused file name %s: it leads outside %s", n.c_str(),
+              downloadDir.c_str());
+        return false;
+    }
+    return access(path.c_str(), R_OK) == 0;
+}
+
+std::string FileTools::getBuddle() {
+    std::lock_guard<std::mutex> lock(g_bundleMutex);
+    return g_bundlePath;
+}
+
+void FileTools::setBundlePath(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_bundleMutex);
+    g_bundlePath = withoutTrailingSlashes(path);
+}
+
+bool FileTools::hasParentReference(const std::string& name) {
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool FileTools::resolvesInside(const std::string& root, const std::string& path) {
+    if (path.find('\0') != std::string::npos)
+        return false;
+    std::string lexicalRoot = withoutTrailingSlashes(fs::path(root).lexically_normal().string());
+    std::string lexicalPath = withoutTrailingSlashes(fs::path(path).lexically_normal().string());
+    if (!startsWithDir(lexicalPath, lexicalRoot))
+        return false;
+    return startsWithDir(resolved(path), resolved(root));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CCResourceFileData::CCResourceFileData(const char* name, const char* data, unsigned int length)
+    : m_name(name ? name : ""), m_data(nullptr), m_length(0) {
+    if (data && length > 0) {
+        m_data = new char[length];
+        memcpy(m_data, data, length);
+        m_length = length;
+    }
+}
+
+CCResourceFileData::~CCResourceFileData() {
+    delete[] m_data;
+}
+
+bool CCResourceFileData::writeFile() {
+    if (!m_data || m_length == 0) {
+        CCLog("file %s has none buffer", m_name.c_str());
+        return false;
+    }
+    std::string downloadDir = FileTools::sharedFileTools()->getDownloadDir();
+    std::string target = downloadDir + m_name;
+    if (FileTools::hasParentReference(m_name) || !FileTools::resolvesInside(downloadDir, target) ||
+        withoutTrailingSlashes(fs::path(target).lexically_normal().string()) ==
+            withoutTrailingSlashes(fs::path(downloadDir).lexically_normal().string())) {
+        CCLog("file %s refused: it leads outside %s", m_name.c_str(), downloadDir.c_str());
+        return false;
+    }
+    FILE* fp = fopen(target.c_str(), "ab+");
+    if (!fp) {
+        CCLog("Write file %s failed", target.c_str());
+        return false;
+    }
+    size_t written = fwrite(m_data, 1, m_length, fp);
+    bool closed = fclose(fp) == 0;
+    if (written != m_length || !closed) {
+        CCLog("Write file %s failed", target.c_str());
+        return false;
+    }
+    return true;
+}

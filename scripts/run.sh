@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# What `make run` runs after the build: the local dev server (when it was built) and the client
+# on the bundled game — in a window when a display exists, otherwise headless with a screenshot.
+# Exits with the client's status.
+set -uo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${BRIGHTMOOR_BUILD_DIR:-$ROOT/build}"
+CLIENT="$BUILD/bin/brightmoor"
+DEVSERVER="$BUILD/bin/brightmoor-devserver"
+
+if [ ! -x "$CLIENT" ]; then
+  echo "run.sh: $CLIENT is missing; build first (make build)" >&2
+  exit 1
+fi
+
+server_pid=""
+stop_server() {
+  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
+    kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+  fi
+  server_pid=""
+}
+trap stop_server EXIT
+trap 'stop_server; exit 130' INT TERM
+
+if [ -x "$DEVSERVER" ]; then
+  "$DEVSERVER" --host 127.0.0.1 &
+  server_pid=$!
+  echo "run.sh: dev server started (pid $server_pid)"
+  sleep 0.3
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    echo "run.sh: the dev server stopped at once; running the client without it" >&2
+    server_pid=""
+  fi
+fi
+
+if [ -n "${DISPLAY:-}" ]; then
+  "$CLIENT" --bundle "$ROOT/game" "$@"
+  status=$?
+else
+  "$CLIENT" --bundle "$ROOT/game" --headless --frames 180 --screenshot "$BUILD/screenshot.png" "$@"
+  status=$?
+  [ -f "$BUILD/screenshot.png" ] && echo "run.sh: last frame written to $BUILD/screenshot.png"
+fi
+
+stop_server
+exit $status
