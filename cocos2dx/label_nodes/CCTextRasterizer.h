@@ -1,0 +1,47 @@
+// Draws a text into an RGBA bitmap (8 bits per component, premultiplied alpha, rows top to
+// bottom) with FreeType glyphs: fill colour, optional outline (stroke) and optional shadow.
+// Lines come from ccLayoutText with the shared measurer, so what is drawn matches what labels
+// measured.
+#ifndef __CC_TEXT_RASTERIZER_H__
+#define __CC_TEXT_RASTERIZER_H__
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ccTypes.h"
+
+NS_CC_BEGIN
+
+struct CCTextRenderRequest {
+    std::string text;
+    std::string fontName;
+    float fontSize = 12;
+    CCSize dimensions;  // 0 = unconstrained on that axis (width 0: no wrapping)
+    CCTextAlignment hAlignment = kCCTextAlignmentLeft;
+    CCVerticalTextAlignment vAlignment = kCCVerticalTextAlignmentTop;
+    ccColor3B fillColor = ccWHITE;
+    bool shadowEnabled = false;
+    CCSize shadowOffset;  // x right, y up
+    float shadowBlur = 0;
+    float shadowOpacity = 0;  // 0..1
+    ccColor3B shadowColor = ccBLACK;
+    bool strokeEnabled = false;
+    ccColor3B strokeColor = ccBLACK;
+    float strokeSize = 0;
+};
+
+struct CCTextBitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width × height × 4
+};
+
+// Bitmap size: the text block (widest line, lines × line height) or the dimensions where they
+// are larger, plus margins for the stroke (its size rounded up) and the shadow offset. Returns
+// false for an empty result (no text and no dimensions) or a size beyond 8192 pixels.
+bool ccRenderText(const CCTextRenderRequest& request, CCTextBitmap& out);
+
+NS_CC_END
+
+#endif
