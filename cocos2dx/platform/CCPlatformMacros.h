@@ -14,7 +14,23 @@
 
 #define CC_DLL
 
-#define CCAssert(cond, msg) assert((cond) && (msg))
+// A failed assertion while a script runs is raised as a script error by the script engine,
+// which installs the handler (script_support/CCScriptSupport.cpp); otherwise, or when the
+// handler declines, it stops the program as assert does.
+namespace cocos2d {
+typedef bool (*CCAssertScriptHandler)(const char* msg);
+inline CCAssertScriptHandler& ccAssertScriptHandler() {
+    static CCAssertScriptHandler handler = nullptr;
+    return handler;
+}
+}  // namespace cocos2d
+#define CCAssert(cond, msg) \
+    do { \
+        if (!(cond)) { \
+            cocos2d::CCAssertScriptHandler bm_handler_ = cocos2d::ccAssertScriptHandler(); \
+            if (!bm_handler_ || !bm_handler_(msg)) assert((cond) && (msg)); \
+        } \
+    } while (0)
 #define CC_ASSERT(cond) assert(cond)
 #define CC_UNUSED_PARAM(unusedparam) (void)(unusedparam)
 

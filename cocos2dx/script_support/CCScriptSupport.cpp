@@ -7,8 +7,7 @@ NS_CC_BEGIN
 // Touch handler entries
 
 CCTouchScriptHandlerEntry* CCTouchScriptHandlerEntry::create(int nHandler, bool bIsMultiTouches,
-                                                             int nPriority,
-                                                             bool bSwallowsTouches) {
+                                                             int nPriority, bool bSwallowsTouches) {
     CCTouchScriptHandlerEntry* entry = new CCTouchScriptHandlerEntry(nHandler);
     entry->m_bIsMultiTouches = bIsMultiTouches;
     entry->m_nPriority = nPriority;
@@ -21,8 +20,7 @@ CCTouchScriptHandlerEntry::~CCTouchScriptHandlerEntry() {}
 
 // Scheduler handler entries
 
-CCSchedulerScriptHandlerEntry* CCSchedulerScriptHandlerEntry::create(int nHandler,
-                                                                     float fInterval,
+CCSchedulerScriptHandlerEntry* CCSchedulerScriptHandlerEntry::create(int nHandler, float fInterval,
                                                                      bool bPaused) {
     CCSchedulerScriptHandlerEntry* entry = new CCSchedulerScriptHandlerEntry(nHandler);
     entry->init(fInterval, bPaused);
@@ -45,18 +43,24 @@ bool CCSchedulerScriptHandlerEntry::init(float fInterval, bool bPaused) {
     return true;
 }
 
-CCSchedulerScriptHandlerEntry::~CCSchedulerScriptHandlerEntry() { CC_SAFE_RELEASE(m_pTimer); }
+CCSchedulerScriptHandlerEntry::~CCSchedulerScriptHandlerEntry() {
+    CC_SAFE_RELEASE(m_pTimer);
+}
 
 // Manager
 
 static CCScriptEngineManager* s_pSharedScriptEngineManager = nullptr;
 
-CCScriptEngineManager::~CCScriptEngineManager() { removeScriptEngine(); }
+CCScriptEngineManager::~CCScriptEngineManager() {
+    removeScriptEngine();
+}
 
 void CCScriptEngineManager::setScriptEngine(CCScriptEngineProtocol* pScriptEngine) {
-    if (m_pScriptEngine == pScriptEngine) return;
+    if (m_pScriptEngine == pScriptEngine)
+        return;
     removeScriptEngine();
     m_pScriptEngine = pScriptEngine;
+    ccAssertScriptHandler() = cc_assert_script_compatible;
 }
 
 void CCScriptEngineManager::removeScriptEngine() {
@@ -66,10 +70,20 @@ void CCScriptEngineManager::removeScriptEngine() {
 }
 
 CCScriptEngineManager* CCScriptEngineManager::sharedManager() {
-    if (!s_pSharedScriptEngineManager) s_pSharedScriptEngineManager = new CCScriptEngineManager();
+    if (!s_pSharedScriptEngineManager)
+        s_pSharedScriptEngineManager = new CCScriptEngineManager();
     return s_pSharedScriptEngineManager;
 }
 
-void CCScriptEngineManager::purgeSharedManager() { CC_SAFE_DELETE(s_pSharedScriptEngineManager); }
+void CCScriptEngineManager::purgeSharedManager() {
+    CC_SAFE_DELETE(s_pSharedScriptEngineManager);
+}
 
 NS_CC_END
+
+bool cocos2d::cc_assert_script_compatible(const char* msg) {
+    if (!s_pSharedScriptEngineManager)
+        return false;
+    CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine();
+    return engine && engine->handleAssert(msg);
+}

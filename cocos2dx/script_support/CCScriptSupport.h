@@ -16,11 +16,7 @@ class CCTouch;
 class CCNotificationCenter;
 class CCTimer;
 
-enum ccScriptType {
-    kScriptTypeNone = 0,
-    kScriptTypeLua,
-    kScriptTypeJavascript
-};
+enum ccScriptType { kScriptTypeNone = 0, kScriptTypeLua, kScriptTypeJavascript };
 
 // Node events delivered to a node's script handler.
 enum {
@@ -32,13 +28,7 @@ enum {
 };
 
 // Touch phases as scripts see them.
-enum {
-    CCTOUCHBEGAN,
-    CCTOUCHMOVED,
-    CCTOUCHENDED,
-    CCTOUCHCANCELLED,
-    ccTouchMax
-};
+enum { CCTOUCHBEGAN, CCTOUCHMOVED, CCTOUCHENDED, CCTOUCHCANCELLED, ccTouchMax };
 
 // A script function scheduled through the scheduler: handler id, interval, paused flag.
 class CCSchedulerScriptHandlerEntry : public CCObject {
@@ -141,6 +131,10 @@ private:
     CCScriptEngineManager() : m_pScriptEngine(nullptr) {}
     CCScriptEngineProtocol* m_pScriptEngine;
 };
+
+// Asks the installed script engine to handle a failed engine assertion (true when it did;
+// inside script execution the Lua engine raises it as a script error and does not return).
+bool cc_assert_script_compatible(const char* msg);
 
 NS_CC_END
 

@@ -1,0 +1,256 @@
+#include "CCLuaEngine.h"
+
+#include "CCActionInstant.h"
+#include "CCLayer.h"
+#if __has_include("CCMenuItem.h")
+#include "CCMenuItem.h"
+#define BM_HAVE_MENU_ITEM 1
+#endif
+#include "CCNode.h"
+#include "CCSet.h"
+#include "CCTouch.h"
+
+NS_CC_BEGIN
+
+CCLuaEngine* CCLuaEngine::s_defaultEngine = nullptr;
+
+CCLuaEngine* CCLuaEngine::defaultEngine() {
+    if (!s_defaultEngine) {
+        CCLuaEngine* engine = new CCLuaEngine();
+        if (!engine->init()) {
+            delete engine;
+            return nullptr;
+        }
+        s_defaultEngine = engine;
+    }
+    return s_defaultEngine;
+}
+
+CCLuaEngine::~CCLuaEngine() {
+    CC_SAFE_RELEASE(m_stack);
+    m_stack = nullptr;
+    if (s_defaultEngine == this)
+        s_defaultEngine = nullptr;
+}
+
+bool CCLuaEngine::init() {
+    m_stack = CCLuaStack::create();
+    if (!m_stack)
+        return false;
+    m_stack->retain();
+    return true;
+}
+
+void CCLuaEngine::addSearchPath(const char* path) {
+    m_stack->addSearchPath(path);
+}
+
+void CCLuaEngine::addLuaLoader(lua_CFunction func) {
+    m_stack->addLuaLoader(func);
+}
+
+void CCLuaEngine::removeScriptObjectByCCObject(CCObject* pObj) {
+    if (m_stack)
+        m_stack->removeScriptObjectByCCObject(pObj);
+}
+
+void CCLuaEngine::removeScriptHandler(int nHandler) {
+    m_stack->removeScriptHandler(nHandler);
+}
+
+int CCLuaEngine::reallocateScriptHandler(int nHandler) {
+    return m_stack->reallocateScriptHandler(nHandler);
+}
+
+int CCLuaEngine::executeString(const char* codes) {
+    int ret = m_stack->executeString(codes);
+    m_stack->clean();
+    return ret;
+}
+
+int CCLuaEngine::executeScriptFile(const char* filename) {
+    int ret = m_stack->executeScriptFile(filename);
+    m_stack->clean();
+    return ret;
+}
+
+int CCLuaEngine::executeGlobalFunction(const char* functionName) {
+    int ret = m_stack->executeGlobalFunction(functionName);
+    m_stack->clean();
+    return ret;
+}
+
+int CCLuaEngine::executeNodeEvent(CCNode* pNode, int nAction) {
+    if (!pNode)
+        return 0;
+    int nHandler = pNode->getScriptHandler();
+    if (!nHandler)
+        return 0;
+    const char* name = nullptr;
+    switch (nAction) {
+        case kCCNodeOnEnter:
+            name = "enter";
+            break;
+        case kCCNodeOnExit:
+            name = "exit";
+            break;
+        case kCCNodeOnEnterTransitionDidFinish:
+            name = "enterTransitionFinish";
+            break;
+        case kCCNodeOnExitTransitionDidStart:
+            name = "exitTransitionStart";
+            break;
+        case kCCNodeOnCleanup:
+            name = "cleanup";
+            break;
+        default:
+            return 0;
+    }
+    m_stack->clean();
+    m_stack->pushString(name);
+    int ret = m_stack->executeFunctionByHandler(nHandler, 1);
+    m_stack->clean();
+    return ret;
+}
+
+int CCLuaEngine::executeMenuItemEvent(CCMenuItem* pMenuItem) {
+#ifndef BM_HAVE_MENU_ITEM
+    CC_UNUSED_PARAM(pMenuItem);
+    return 0;
+#else
+    if (!pMenuItem)
+        return 0;
+    int nHandler = pMenuItem->getScriptTapHandler();
+    if (!nHandler)
+        return 0;
+    m_stack->clean();
+    m_stack->pushInt(pMenuItem->getTag());
+    m_stack->pushCCObject(pMenuItem, "CCMenuItem");
+    int ret = m_stack->executeFunctionByHandler(nHandler, 2);
+    m_stack->clean();
+    return ret;
+#endif
+}
+
+int CCLuaEngine::executeCallFuncActionEvent(CCCallFunc* pAction, CCObject* pTarget) {
+    if (!pAction)
+        return 0;
+    int nHandler = pAction->getScriptHandler();
+    if (!nHandler)
+        return 0;
+    m_stack->clean();
+    if (pTarget)
+        m_stack->pushCCObject(pTarget, "CCNode");
+    int ret = m_stack->executeFunctionByHandler(nHandler, pTarget ? 1 : 0);
+    m_stack->clean();
+    return ret;
+}
+
+int CCLuaEngine::executeSchedule(int nHandler, float dt, CCNode* pNode) {
+    CC_UNUSED_PARAM(pNode);
+    if (!nHandler)
+        return 0;
+    m_stack->clean();
+    m_stack->pushFloat(dt);
+    int ret = m_stack->executeFunctionByHandler(nHandler, 1);
+    m_stack->clean();
+    return ret;
+}
+
+static const char* touchPhaseName(int eventType) {
+    switch (eventType) {
+        case CCTOUCHBEGAN:
+            return "began";
+        case CCTOUCHMOVED:
+            return "moved";
+        case CCTOUCHENDED:
+            return "ended";
+        case CCTOUCHCANCELLED:
+            return "cancelled";
+        default:
+            return nullptr;
+    }
+}
+
+static int touchHandlerOf(CCNode* pLayer) {
+    CCLayer* layer = dynamic_cast<CCLayer*>(pLayer);
+    if (!layer)
+        return 0;
+    CCTouchScriptHandlerEntry* entry = layer->getScriptTouchHandlerEntry();
+    return entry ? entry->getHandler() : 0;
+}
+
+int CCLuaEngine::executeLayerTouchesEvent(CCNode* pLayer, int eventType, CCSet* pTouches) {
+    int nHandler = touchHandlerOf(pLayer);
+    const char* phase = touchPhaseName(eventType);
+    if (!nHandler || !phase || !pTouches)
+        return 0;
+    lua_State* L = m_stack->getLuaState();
+    m_stack->clean();
+    m_stack->pushString(phase);
+    lua_newtable(L);
+    int i = 1;
+    for (CCSetIterator it = pTouches->begin(); it != pTouches->end(); ++it) {
+        CCTouch* touch = static_cast<CCTouch*>(*it);
+        CCPoint pt = touch->getLocation();
+        lua_pushnumber(L, pt.x);
+        lua_rawseti(L, -2, i++);
+        lua_pushnumber(L, pt.y);
+        lua_rawseti(L, -2, i++);
+        lua_pushinteger(L, touch->getID());
+        lua_rawseti(L, -2, i++);
+    }
+    int ret = m_stack->executeFunctionByHandler(nHandler, 2);
+    m_stack->clean();
+    return ret;
+}
+
+int CCLuaEngine::executeLayerTouchEvent(CCNode* pLayer, int eventType, CCTouch* pTouch) {
+    int nHandler = touchHandlerOf(pLayer);
+    const char* phase = touchPhaseName(eventType);
+    if (!nHandler || !phase || !pTouch)
+        return 0;
+    CCPoint pt = pTouch->getLocation();
+    m_stack->clean();
+    m_stack->pushString(phase);
+    m_stack->pushFloat(pt.x);
+    m_stack->pushFloat(pt.y);
+    int ret = m_stack->executeFunctionByHandler(nHandler, 3);
+    m_stack->clean();
+    return ret;
+}
+
+int CCLuaEngine::executeLayerKeypadEvent(CCNode* pLayer, int eventType) {
+    CCLayer* layer = dynamic_cast<CCLayer*>(pLayer);
+    if (!layer)
+        return 0;
+    int nHandler = layer->getScriptKeypadHandler();
+    if (!nHandler)
+        return 0;
+    m_stack->clean();
+    m_stack->pushString(eventType == 0 ? "backClicked" : "menuClicked");
+    int ret = m_stack->executeFunctionByHandler(nHandler, 1);
+    m_stack->clean();
+    return ret;
+}
+
+int CCLuaEngine::executeEvent(int nHandler, const char* pEventName, CCObject* pEventSource,
+                              const char* pEventSourceClassName) {
+    if (!nHandler)
+        return 0;
+    m_stack->clean();
+    m_stack->pushString(pEventName ? pEventName : "");
+    if (pEventSource) {
+        m_stack->pushCCObject(pEventSource,
+                              pEventSourceClassName ? pEventSourceClassName : "CCObject");
+    }
+    int ret = m_stack->executeFunctionByHandler(nHandler, pEventSource ? 2 : 1);
+    m_stack->clean();
+    return ret;
+}
+
+bool CCLuaEngine::handleAssert(const char* msg) {
+    return m_stack && m_stack->handleAssert(msg);
+}
+
+NS_CC_END

@@ -1,0 +1,556 @@
+#include "CCLuaStack.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "CCArray.h"
+#include "CCBool.h"
+#include "CCCipher.h"
+#include "CCCommon.h"
+#include "CCDouble.h"
+#include "CCString.h"
+#include "LuaBinding.h"
+extern "C" {
+#include "lua-bitop.h"
+}
+
+#if __has_include("CCFileUtils.h")
+#include "CCFileUtils.h"
+#define BM_HAVE_FILE_UTILS 1
+#endif
+
+// The engine's own script API (generated from scripting/lua/pkg).
+int tolua_Cocos2d_open(lua_State* tolua_S);
+
+NS_CC_BEGIN
+
+static char s_stackKey;
+
+static std::vector<CCLuaRegistration>& registrations() {
+    static std::vector<CCLuaRegistration> list;
+    return list;
+}
+
+static std::vector<CCLuaStack*>& liveStacks() {
+    static std::vector<CCLuaStack*> list;
+    return list;
+}
+
+// Lua's print, flushed at every line so the output interleaves with the engine log.
+static int lua_print(lua_State* L) {
+    int n = lua_gettop(L);
+    std::string line;
+    lua_getglobal(L, "tostring");
+    for (int i = 1; i <= n; ++i) {
+        lua_pushvalue(L, -1);
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        size_t len = 0;
+        const char* s = lua_tolstring(L, -1, &len);
+        if (!s)
+            return luaL_error(L, LUA_QL("tostring") " must return a string to " LUA_QL("print"));
+        if (i > 1)
+            line += '\t';
+        line.append(s, len);
+        lua_pop(L, 1);
+    }
+    line += '\n';
+    fwrite(line.data(), 1, line.size(), stdout);
+    fflush(stdout);
+    return 0;
+}
+
+CCLuaStack::CCLuaStack()
+    : m_state(nullptr),
+      m_callFromLua(0),
+      m_cipherEnabled(false),
+      m_cipherKey(nullptr),
+      m_cipherKeyLength(0),
+      m_cipherSign(nullptr),
+      m_cipherSignLength(0),
+      m_closing(false) {}
+
+CCLuaStack* CCLuaStack::create() {
+    CCLuaStack* stack = new CCLuaStack();
+    if (!stack->init()) {
+        delete stack;
+        return nullptr;
+    }
+    stack->autorelease();
+    return stack;
+}
+
+CCLuaStack::~CCLuaStack() {
+    std::vector<CCLuaStack*>& live = liveStacks();
+    for (size_t i = 0; i < live.size(); ++i) {
+        if (live[i] == this) {
+            live.erase(live.begin() + i);
+            break;
+        }
+    }
+    m_closing = true;
+    if (m_state)
+        lua_close(m_state);
+    m_state = nullptr;
+    cleanupCipherKeyAndSign();
+}
+
+CCLuaStack* CCLuaStack::stackForState(lua_State* L) {
+    lua_pushlightuserdata(L, &s_stackKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    CCLuaStack* stack = static_cast<CCLuaStack*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return stack;
+}
+
+void CCLuaStack::addRegistration(CCLuaRegistration registration) {
+    if (!registration)
+        return;
+    for (CCLuaRegistration r : registrations()) {
+        if (r == registration)
+            return;
+    }
+    registrations().push_back(registration);
+    for (CCLuaStack* stack : liveStacks()) {
+        registration(stack->m_state);
+        lua_settop(stack->m_state, 0);
+    }
+}
+
+bool CCLuaStack::init() {
+    m_state = luaL_newstate();
+    if (!m_state)
+        return false;
+    luaL_openlibs(m_state);
+    luaopen_bit(m_state);
+    lua_settop(m_state, 0);
+
+    lua_pushlightuserdata(m_state, &s_stackKey);
+    lua_pushlightuserdata(m_state, this);
+    lua_rawset(m_state, LUA_REGISTRYINDEX);
+
+    lua_register(m_state, "print", lua_print);
+
+    tolua_open(m_state);
+    toluafix_open(m_state);
+    tolua_Cocos2d_open(m_state);
+    lua_settop(m_state, 0);
+    runRegistrations();
+
+    addLuaLoader(scriptModuleLoader);
+    liveStacks().push_back(this);
+    return true;
+}
+
+void CCLuaStack::runRegistrations() {
+    for (CCLuaRegistration r : registrations()) {
+        r(m_state);
+        lua_settop(m_state, 0);
+    }
+}
+
+void CCLuaStack::addSearchPath(const char* path) {
+    if (!path)
+        return;
+    lua_getglobal(m_state, "package");
+    lua_getfield(m_state, -1, "path");
+    const char* current = lua_tostring(m_state, -1);
+    std::string updated = std::string(path) + "/?.lua;" + (current ? current : "");
+    lua_pop(m_state, 1);
+    lua_pushstring(m_state, updated.c_str());
+    lua_setfield(m_state, -2, "path");
+    lua_pop(m_state, 1);
+}
+
+void CCLuaStack::addLuaLoader(lua_CFunction func) {
+    if (!func)
+        return;
+    lua_getglobal(m_state, "package");
+    lua_getfield(m_state, -1, "loaders");
+    if (!lua_istable(m_state, -1)) {
+        lua_pop(m_state, 2);
+        return;
+    }
+    // Move entries 2..n up by one and put the new searcher at 2.
+    int n = static_cast<int>(lua_objlen(m_state, -1));
+    for (int i = n + 1; i > 2; --i) {
+        lua_rawgeti(m_state, -1, i - 1);
+        lua_rawseti(m_state, -2, i);
+    }
+    lua_pushcfunction(m_state, func);
+    lua_rawseti(m_state, -2, 2);
+    lua_pop(m_state, 2);
+}
+
+void CCLuaStack::removeScriptObjectByCCObject(CCObject* pObj) {
+    if (m_closing || !m_state || !pObj || !pObj->m_nLuaID)
+        return;
+    toluafix_remove_ccobject_by_refid(m_state, pObj->m_nLuaID);
+}
+
+void CCLuaStack::removeScriptHandler(int nHandler) {
+    toluafix_remove_function_by_refid(m_state, nHandler);
+}
+
+int CCLuaStack::reallocateScriptHandler(int nHandler) {
+    toluafix_get_function_by_refid(m_state, nHandler);
+    int id = 0;
+    if (lua_isfunction(m_state, -1))
+        id = toluafix_ref_function(m_state, lua_gettop(m_state), 0);
+    lua_pop(m_state, 1);
+    return id;
+}
+
+int CCLuaStack::executeString(const char* codes) {
+    if (!codes)
+        return 0;
+    if (luaL_loadstring(m_state, codes) != 0) {
+        CCLog("[LUA ERROR] %s", lua_tostring(m_state, -1));
+        lua_pop(m_state, 1);
+        return 0;
+    }
+    return executeFunction(0);
+}
+
+int CCLuaStack::executeScriptFile(const char* filename) {
+    if (!filename)
+        return LUA_ERRFILE;
+#ifdef BM_HAVE_FILE_UTILS
+    std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(filename);
+#else
+    std::string fullPath = filename;
+#endif
+    ++m_callFromLua;
+    int status = luaL_loadfile(m_state, fullPath.c_str());
+    if (status == 0)
+        status = lua_pcall(m_state, 0, LUA_MULTRET, 0);
+    --m_callFromLua;
+    CCAssert(m_callFromLua >= 0, "m_callFromLua >= 0");
+    if (status != 0)
+        lua_pop(m_state, 1);
+    return status;
+}
+
+int CCLuaStack::executeGlobalFunction(const char* functionName) {
+    lua_getglobal(m_state, functionName);
+    if (!lua_isfunction(m_state, -1)) {
+        CCLog("[LUA ERROR] name '%s' does not represent a Lua function", functionName);
+        lua_pop(m_state, 1);
+        return 0;
+    }
+    return executeFunction(0);
+}
+
+void CCLuaStack::clean() {
+    lua_settop(m_state, 0);
+}
+
+void CCLuaStack::pushInt(int intValue) {
+    lua_pushinteger(m_state, intValue);
+}
+
+void CCLuaStack::pushFloat(float floatValue) {
+    lua_pushnumber(m_state, floatValue);
+}
+
+void CCLuaStack::pushBoolean(bool boolValue) {
+    lua_pushboolean(m_state, boolValue);
+}
+
+void CCLuaStack::pushString(const char* stringValue) {
+    lua_pushstring(m_state, stringValue);
+}
+
+void CCLuaStack::pushString(const char* stringValue, int length) {
+    lua_pushlstring(m_state, stringValue, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+void CCLuaStack::pushNil() {
+    lua_pushnil(m_state);
+}
+
+void CCLuaStack::pushCCObject(CCObject* objectValue, const char* typeName) {
+    if (!objectValue) {
+        lua_pushnil(m_state);
+        return;
+    }
+    toluafix_pushusertype_ccobject(m_state, static_cast<int>(objectValue->m_uID),
+                                   &objectValue->m_nLuaID, objectValue, typeName);
+}
+
+bool CCLuaStack::pushFunctionByHandler(int nHandler) {
+    if (nHandler == 0)
+        return false;
+    toluafix_get_function_by_refid(m_state, nHandler);
+    if (!lua_isfunction(m_state, -1)) {
+        lua_pop(m_state, 1);
+        return false;
+    }
+    return true;
+}
+
+// A handler's result as an integer. Numbers are truncated toward zero (clamped to the int
+// range, so a huge or NaN result cannot overflow the conversion).
+static int resultToInt(lua_State* L, int index) {
+    switch (lua_type(L, index)) {
+        case LUA_TNUMBER: {
+            double d = lua_tonumber(L, index);
+            if (std::isnan(d))
+                return 0;
+            if (d >= 2147483647.0)
+                return 2147483647;
+            if (d <= -2147483648.0)
+                return -2147483647 - 1;
+            return static_cast<int>(d);
+        }
+        case LUA_TBOOLEAN:
+            return lua_toboolean(L, index) ? 1 : 0;
+        default:
+            return 0;
+    }
+}
+
+// Puts "__G__TRACKBACK__" below the function at funcIndex when the scripts define it;
+// returns its index (0 when there is none).
+static int insertTraceback(lua_State* L, int funcIndex) {
+    lua_getglobal(L, "__G__TRACKBACK__");
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return 0;
+    }
+    lua_insert(L, funcIndex);
+    return funcIndex;
+}
+
+int CCLuaStack::executeFunction(int numArgs) {
+    int functionIndex = lua_gettop(m_state) - numArgs;
+    if (functionIndex < 1 || !lua_isfunction(m_state, functionIndex)) {
+        lua_settop(m_state, functionIndex > 0 ? functionIndex - 1 : 0);
+        return 0;
+    }
+    int traceback = insertTraceback(m_state, functionIndex);
+    ++m_callFromLua;
+    int error = lua_pcall(m_state, numArgs, 1, traceback);
+    --m_callFromLua;
+    if (error) {
+        if (!traceback)
+            CCLog("[LUA ERROR] %s", lua_tostring(m_state, -1));
+        lua_pop(m_state, traceback ? 2 : 1);
+        return 0;
+    }
+    int ret = resultToInt(m_state, -1);
+    lua_pop(m_state, traceback ? 2 : 1);
+    return ret;
+}
+
+int CCLuaStack::executeFunctionByHandler(int nHandler, int numArgs) {
+    int ret = 0;
+    if (pushFunctionByHandler(nHandler)) {
+        if (numArgs > 0)
+            lua_insert(m_state, -(numArgs + 1));
+        ret = executeFunction(numArgs);
+    }
+    lua_settop(m_state, 0);
+    return ret;
+}
+
+int CCLuaStack::executeFunctionReturnArray(int nHandler, int nNumArgs, int nNumResults,
+                                           CCArray* pResultArray) {
+    if (nNumResults < 0)
+        nNumResults = 0;
+    if (!pushFunctionByHandler(nHandler)) {
+        lua_settop(m_state, 0);
+        return 0;
+    }
+    if (nNumArgs > 0)
+        lua_insert(m_state, -(nNumArgs + 1));
+    int functionIndex = lua_gettop(m_state) - nNumArgs;
+    int traceback = insertTraceback(m_state, functionIndex);
+    ++m_callFromLua;
+    int error = lua_pcall(m_state, nNumArgs, nNumResults, traceback);
+    --m_callFromLua;
+    if (error) {
+        if (!traceback)
+            CCLog("[LUA ERROR] %s", lua_tostring(m_state, -1));
+        lua_settop(m_state, 0);
+        return 0;
+    }
+    if (pResultArray) {
+        int first = lua_gettop(m_state) - nNumResults + 1;
+        for (int i = first; i <= lua_gettop(m_state); ++i) {
+            switch (lua_type(m_state, i)) {
+                case LUA_TBOOLEAN:
+                    pResultArray->addObject(CCBool::create(lua_toboolean(m_state, i) != 0));
+                    break;
+                case LUA_TNUMBER:
+                    pResultArray->addObject(CCDouble::create(lua_tonumber(m_state, i)));
+                    break;
+                case LUA_TSTRING:
+                    pResultArray->addObject(CCString::create(lua_tostring(m_state, i)));
+                    break;
+                case LUA_TUSERDATA: {
+                    CCObject* object =
+                        static_cast<CCObject*>(tolua_tousertype(m_state, i, nullptr));
+                    if (object)
+                        pResultArray->addObject(object);
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+    }
+    lua_settop(m_state, 0);
+    return 1;
+}
+
+bool CCLuaStack::handleAssert(const char* msg) {
+    if (m_callFromLua == 0 || !m_state)
+        return false;
+    lua_pushfstring(m_state, "ASSERT FAILED ON LUA EXECUTE: %s", msg ? msg : "unknown");
+    lua_error(m_state);
+    return true;
+}
+
+// Cipher
+
+void CCLuaStack::setCipherKeyAndSign(const char* key, int keyLength, const char* sign,
+                                     int signLength) {
+    cleanupCipherKeyAndSign();
+    if (key && keyLength > 0 && sign && signLength > 0) {
+        m_cipherKey = new char[keyLength];
+        std::memcpy(m_cipherKey, key, keyLength);
+        m_cipherKeyLength = keyLength;
+        m_cipherSign = new char[signLength];
+        std::memcpy(m_cipherSign, sign, signLength);
+        m_cipherSignLength = signLength;
+        m_cipherEnabled = true;
+    } else {
+        m_cipherEnabled = false;
+    }
+}
+
+void CCLuaStack::cleanupCipherKeyAndSign() {
+    delete[] m_cipherKey;
+    m_cipherKey = nullptr;
+    m_cipherKeyLength = 0;
+    delete[] m_cipherSign;
+    m_cipherSign = nullptr;
+    m_cipherSignLength = 0;
+}
+
+int CCLuaStack::luaLoadBuffer(lua_State* L, const char* chunk, int chunkSize,
+                              const char* chunkName) {
+    if (!chunk || chunkSize < 0)
+        chunkSize = 0;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(chunk);
+    if (m_cipherEnabled && ccHasSignature(bytes, static_cast<size_t>(chunkSize),
+                                          reinterpret_cast<const unsigned char*>(m_cipherSign),
+                                          static_cast<size_t>(m_cipherSignLength))) {
+        size_t plainLength = 0;
+        unsigned char* plain = ccDecryptPayload(
+            bytes + m_cipherSignLength, static_cast<size_t>(chunkSize - m_cipherSignLength),
+            reinterpret_cast<const unsigned char*>(m_cipherKey),
+            static_cast<size_t>(m_cipherKeyLength), &plainLength);
+        // No plaintext (wrong key, damaged file) compiles as an empty chunk.
+        int status = luaL_loadbuffer(L, plain ? reinterpret_cast<const char*>(plain) : "",
+                                     plainLength, chunkName);
+        delete[] plain;
+        return status;
+    }
+    return luaL_loadbuffer(L, chunk ? chunk : "", static_cast<size_t>(chunkSize), chunkName);
+}
+
+NS_CC_END
+
+USING_NS_CC;
+
+// Module names: "a.b", "a.b.lua" and "a/b" all name a/b; anything from the last ".luac" on
+// is cut ("x.luacfg.y" names x).
+#ifdef BM_HAVE_FILE_UTILS
+static std::string normaliseModuleName(std::string name) {
+    size_t luac = name.rfind(".luac");
+    if (luac != std::string::npos) {
+        name.erase(luac);
+    } else if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".lua") == 0) {
+        name.erase(name.size() - 4);
+    }
+    for (char& c : name) {
+        if (c == '.')
+            c = '/';
+    }
+    return name;
+}
+
+static unsigned char* readIfExists(CCFileUtils* fu, const std::string& path, unsigned long* size) {
+    if (!fu->isFileExist(path))
+        return nullptr;
+    return fu->getFileData(path.c_str(), "rb", size);
+}
+
+extern "C" int scriptModuleLoader(lua_State* L) {
+    std::string name = normaliseModuleName(luaL_checkstring(L, 1));
+    CCFileUtils* fu = CCFileUtils::sharedFileUtils();
+
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "path");
+    std::string searchPath = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 2);
+
+    unsigned char* chunk = nullptr;
+    unsigned long chunkSize = 0;
+    std::string chunkName;
+
+    size_t begin = 0;
+    while (!chunk && begin <= searchPath.size()) {
+        size_t end = searchPath.find(';', begin);
+        if (end == std::string::npos)
+            end = searchPath.size();
+        std::string entry = searchPath.substr(begin, end - begin);
+        begin = end + 1;
+        if (entry.empty())
+            continue;
+        if (entry.compare(0, 2, "./") == 0)
+            entry.erase(0, 2);
+        size_t mark = entry.find("?.lua");
+        std::string prefix = mark == std::string::npos ? entry : entry.substr(0, mark);
+        for (const char* ext : {".luac", ".lua"}) {
+            std::string candidate = prefix + name + ext;
+            chunk = readIfExists(fu, candidate, &chunkSize);
+            if (chunk) {
+                chunkName = candidate;
+                break;
+            }
+        }
+    }
+
+    // Then the engine's search paths: the ".luac" form in every path before the ".lua" form.
+    for (const char* ext : {".luac", ".lua"}) {
+        if (chunk)
+            break;
+        std::string candidate = name + ext;
+        chunk = fu->getFileData(candidate.c_str(), "rb", &chunkSize);
+        if (chunk)
+            chunkName = candidate;
+    }
+
+    if (!chunk)
+        return 0;
+    CCLuaStack* stack = CCLuaStack::stackForState(L);
+    int size = chunkSize > 0x7FFFFFFFul ? 0x7FFFFFFF : static_cast<int>(chunkSize);
+    if (stack) {
+        stack->luaLoadBuffer(L, reinterpret_cast<const char*>(chunk), size, chunkName.c_str());
+    } else {
+        luaL_loadbuffer(L, reinterpret_cast<const char*>(chunk), size, chunkName.c_str());
+    }
+    delete[] chunk;
+    return 1;
+}
+#else
+extern "C" int scriptModuleLoader(lua_State* L) {
+    luaL_checkstring(L, 1);
+    return 0;
+}
+#endif

@@ -1,0 +1,116 @@
+// The engine's script stack: one Lua 5.1 state with the standard libraries, Lua BitOp ("bit"),
+// tolua++ and the whole script API registered; the signed-file cipher for modules loaded with
+// require; and the one calling convention native code uses to reach script handlers.
+#ifndef __CC_LUA_STACK_H__
+#define __CC_LUA_STACK_H__
+
+extern "C" {
+#include "lauxlib.h"
+#include "lua.h"
+#include "lualib.h"
+}
+
+#include <string>
+
+#include "CCObject.h"
+
+NS_CC_BEGIN
+
+class CCArray;
+
+// A registration function of a script API package (tolua_<name>_open).
+typedef int (*CCLuaRegistration)(lua_State* L);
+
+class CCLuaStack : public CCObject {
+public:
+    static CCLuaStack* create();
+    ~CCLuaStack();
+
+    // The stack that owns a state (null for a state no stack made).
+    static CCLuaStack* stackForState(lua_State* L);
+
+    // Packages registered after the engine's own API, in the order added, by every stack
+    // created afterwards (and at once by the stacks that exist). The game adds its API here
+    // before the engine creates the default script engine.
+    static void addRegistration(CCLuaRegistration registration);
+
+    lua_State* getLuaState() { return m_state; }
+
+    // Prepends "<path>/?.lua" to package.path.
+    virtual void addSearchPath(const char* path);
+    // Inserts a searcher at position 2 of package.loaders (after the preload searcher).
+    virtual void addLuaLoader(lua_CFunction func);
+
+    virtual void removeScriptObjectByCCObject(CCObject* pObj);
+    virtual void removeScriptHandler(int nHandler);
+    virtual int reallocateScriptHandler(int nHandler);
+
+    // Compiles and runs a chunk of source; returns the first result as an integer.
+    virtual int executeString(const char* codes);
+    // Runs the entry script: resolved through the search paths and read with luaL_loadfile,
+    // never decrypted. Returns the Lua status (0 on success); the error message is dropped.
+    virtual int executeScriptFile(const char* filename);
+    virtual int executeGlobalFunction(const char* functionName);
+
+    // Drops everything on the Lua stack.
+    virtual void clean();
+    virtual void pushInt(int intValue);
+    virtual void pushFloat(float floatValue);
+    virtual void pushBoolean(bool boolValue);
+    virtual void pushString(const char* stringValue);
+    virtual void pushString(const char* stringValue, int length);
+    virtual void pushNil();
+    // Pushes an engine object through the object map, typed as typeName.
+    virtual void pushCCObject(CCObject* objectValue, const char* typeName);
+
+    // Pushes the function stored under a handler id; false (nothing pushed) when there is none.
+    virtual bool pushFunctionByHandler(int nHandler);
+    // Calls the function below the numArgs arguments on top of the stack in protected mode
+    // with "__G__TRACKBACK__" as message handler when the scripts define it; returns its first
+    // result as an integer (number truncated, boolean 1/0, else 0); 0 on error.
+    virtual int executeFunction(int numArgs);
+    // The handler convention: looks the id up, calls it with the pushed arguments as
+    // executeFunction does, and leaves the stack empty.
+    virtual int executeFunctionByHandler(int nHandler, int numArgs);
+    // As executeFunctionByHandler, appending the first nNumResults results to pResultArray in
+    // order: a boolean as CCBool, a number as CCDouble, a string as CCString, a userdata as
+    // the native object it holds (nil and other values are skipped).
+    virtual int executeFunctionReturnArray(int nHandler, int nNumArgs, int nNumResults,
+                                           CCArray* pResultArray);
+
+    // An engine assertion failed: inside script execution it is raised as a script error
+    // ("ASSERT FAILED ON LUA EXECUTE: ...") and does not return; outside returns false.
+    virtual bool handleAssert(const char* msg);
+
+    // The script cipher. Setting copies key and signature; a null or empty one disables it.
+    void setCipherKeyAndSign(const char* key, int keyLength, const char* sign, int signLength);
+    void cleanupCipherKeyAndSign();
+    bool isCipherEnabled() const { return m_cipherEnabled; }
+
+    // Compiles a chunk that may carry the signature (then it is decrypted first); leaves the
+    // function or the error message on the stack as luaL_loadbuffer does.
+    int luaLoadBuffer(lua_State* L, const char* chunk, int chunkSize, const char* chunkName);
+
+    int getCallFromLua() const { return m_callFromLua; }
+
+protected:
+    CCLuaStack();
+    bool init();
+    void runRegistrations();
+
+    lua_State* m_state;
+    int m_callFromLua;
+    bool m_cipherEnabled;
+    char* m_cipherKey;
+    int m_cipherKeyLength;
+    char* m_cipherSign;
+    int m_cipherSignLength;
+    bool m_closing;
+};
+
+NS_CC_END
+
+// The module searcher installed at position 2 of package.loaders.
+extern "C" int scriptModuleLoader(lua_State* L);
+
+#endif
