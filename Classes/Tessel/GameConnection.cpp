@@ -1,0 +1,414 @@
+#include "GameConnection.h"
+
+#include <errno.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "CCClock.h"
+#include "CCCommon.h"
+#include "crypto_helper.h"
+
+namespace Tessel {
+
+namespace {
+
+GameConnection* s_shared = nullptr;
+std::atomic<uint32_t> s_sequence(0);
+
+// One read round takes at most this much before the frames are cut and reading is re-armed, so
+// a peer that sends without pause cannot grow the input buffer without bound.
+const uint32_t kReceiveChunk = 65535;
+const uint32_t kMaxBytesPerReadRound = 1u << 20;
+const uint32_t kRawReceiveChunk = 2048;
+
+void storeLittle32(unsigned char* bytes, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = (unsigned char)(value >> (8 * i));
+}
+
+uint32_t loadLittle32(const unsigned char* bytes) {
+    return (uint32_t)bytes[0] | ((uint32_t)bytes[1] << 8) | ((uint32_t)bytes[2] << 16) |
+           ((uint32_t)bytes[3] << 24);
+}
+
+bool wouldBlock(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+// The first failure of the stream is the one the scripts see: an end of stream read after a
+// reset does not turn CONNECTION_STATE_ERROR into CONNECTION_STATE_CLOSED, nor the reverse.
+void endStream(std::atomic<int>& state, int ending) {
+    int current = state.load();
+    while (current != GameConnection::CONNECTION_STATE_CLOSED &&
+           current != GameConnection::CONNECTION_STATE_ERROR &&
+           !state.compare_exchange_weak(current, ending)) {
+    }
+}
+
+}  // namespace
+
+int64_t GameConnection::nowMilliseconds() {
+    return cocos2d::CCClock::nowMilliseconds();
+}
+
+uint32_t GameConnection::lastSequenceNumber() {
+    return s_sequence.load();
+}
+
+GameConnection::GameConnection(const std::string& host, int port, IOManager* manager)
+    : m_writing(false),
+      m_host(host),
+      m_port(port),
+      m_ioManager(manager),
+      m_ownsManager(false),
+      m_state(CONNECTION_STATE_INIT),
+      m_errorHandler(0),
+      m_lastTimeRequest(0),
+      m_lastTimeReply(0),
+      m_serverTime(0),
+      m_started(false),
+      m_shutDown(false),
+      m_ownedBySharedSlot(false),
+      m_readDelegate(
+          new MemFunction1<void, GameConnection, int>(this, &GameConnection::handleRead)),
+      m_writeDelegate(
+          new MemFunction1<void, GameConnection, int>(this, &GameConnection::handleWrite)) {
+    if (!m_socket.open()) {
+        cocos2d::CCLog("GameConnection: no socket (%s)", std::strerror(errno));
+        m_state.store(CONNECTION_STATE_ERROR);
+    }
+    if (!m_ioManager) {
+        m_ioManager = new IOManager(1);
+        m_ownsManager = true;
+    }
+    s_shared = this;
+}
+
+GameConnection::~GameConnection() {
+    if (s_shared == this)
+        s_shared = nullptr;
+    shutdown();
+}
+
+void GameConnection::shutdown() {
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    // Wake a worker blocked in the socket, then make sure no callback runs or will run before
+    // anything it uses goes away.
+    m_socket.shutdown();
+    if (m_ioManager) {
+        if (m_ownsManager) {
+            m_ioManager->stop();
+            delete m_ioManager;
+        } else if (m_socket.valid()) {
+            m_ioManager->cancelEvents(m_socket.fd());
+        }
+        m_ioManager = nullptr;
+    }
+    m_socket.close();
+    {
+        MutexLock lock(m_queueLock);
+        for (ProtocolPacket* packet : m_queue)
+            delete packet;
+        m_queue.clear();
+    }
+    {
+        MutexLock lock(m_sendLock);
+        m_output.clear();
+    }
+    m_input.clear();
+    int state = m_state.load();
+    if (state != CONNECTION_STATE_ERROR)
+        m_state.store(CONNECTION_STATE_CLOSED);
+}
+
+GameConnection* GameConnection::sharedGameConnection() {
+    return s_shared;
+}
+
+GameConnection* GameConnection::sharedGameConnection(const std::string& host, int port) {
+    return sharedGameConnection(host, port, nullptr);
+}
+
+GameConnection* GameConnection::sharedGameConnection(const std::string& host, int port,
+                                                     IOManager* manager) {
+    closeConnection();
+    GameConnection* connection = new GameConnection(host, port, manager);
+    connection->m_ownedBySharedSlot = true;
+    return connection;
+}
+
+void GameConnection::closeConnection() {
+    GameConnection* connection = s_shared;
+    if (!connection)
+        return;
+    s_shared = nullptr;
+    connection->shutdown();
+    if (connection->m_ownedBySharedSlot)
+        connection->release();
+}
+
+int GameConnection::connect() {
+    if (m_shutDown || !m_socket.valid())
+        return -1;
+    m_state.store(CONNECTION_STATE_OPENING);
+    int result = m_socket.connect(m_host.c_str(), m_port);
+    m_state.store(CONNECTION_STATE_OPEN);
+    return result;
+}
+
+int GameConnection::connect(int handler) {
+    int state = m_state.load();
+    if (state == CONNECTION_STATE_OPENING || state == CONNECTION_STATE_OPEN)
+        return state;
+    m_errorHandler = handler;
+    return connect();
+}
+
+void GameConnection::start() {
+    // Reading is armed once: a second start would arm an event that is already armed.
+    if (m_started || m_shutDown || !m_socket.valid() || !m_ioManager)
+        return;
+    m_started = true;
+    m_socket.setNonBlocking();
+    m_ioManager->registerEvent(m_socket.fd(), IOManager::EVENT_READ, m_readDelegate);
+}
+
+ProtocolPacket* GameConnection::getPacket() {
+    MutexLock lock(m_queueLock);
+    if (m_queue.empty())
+        return nullptr;
+    ProtocolPacket* packet = m_queue.front();
+    m_queue.pop_front();
+    return packet;
+}
+
+void GameConnection::sendKey(const std::string& key) {
+    m_sendKey = key;
+}
+
+void GameConnection::readKey(const std::string& key) {
+    MutexLock lock(m_keyLock);
+    m_readKey = key;
+}
+
+std::string GameConnection::currentReadKey() {
+    MutexLock lock(m_keyLock);
+    return m_readKey;
+}
+
+void GameConnection::sendPacket(ProtocolPacket* packet) {
+    if (!packet)
+        return;
+    if (packet->type() == 0) {
+        MutexLock lock(m_timeLock);
+        m_lastTimeRequest = nowMilliseconds();
+    }
+    unsigned char word[4];
+    Buffer plain;
+    storeLittle32(word, (uint32_t)packet->type());
+    plain.copyIn(word, 4);
+    plain.copyIn(*packet->buffer());
+
+    Buffer encrypted;
+    const Buffer* payload = &plain;
+    if (!m_sendKey.empty()) {
+        unsigned char digest[16];
+        md5Buffer(plain, digest);
+        Buffer sealed;
+        storeLittle32(word, ++s_sequence);
+        sealed.copyIn(word, 4);
+        sealed.copyIn(digest, 16);
+        sealed.copyIn(plain);
+        encryptBuffer(sealed, encrypted, m_sendKey);
+        payload = &encrypted;
+    }
+    storeLittle32(word, payload->readAvailable() + 4);
+
+    MutexLock lock(m_sendLock);
+    m_output.copyIn(word, 4);
+    m_output.copyIn(*payload);
+    if (!m_writing && m_ioManager && m_socket.valid()) {
+        m_writing = true;
+        m_ioManager->registerEvent(m_socket.fd(), IOManager::EVENT_WRITE, m_writeDelegate);
+    }
+}
+
+void GameConnection::handleWrite(int) {
+    MutexLock lock(m_sendLock);
+    while (m_output.readAvailable() > 0) {
+        int sent = m_socket.send(m_output, m_output.readAvailable());
+        if (sent < 0) {
+            if (wouldBlock(errno))
+                break;
+            cocos2d::CCLog("GameConnection: write failed (%s)", std::strerror(errno));
+            endStream(m_state, CONNECTION_STATE_ERROR);
+            return;  // the writing flag stays set: nothing more is written
+        }
+        m_output.consume((uint32_t)sent);
+    }
+    if (m_output.readAvailable() > 0) {
+        m_ioManager->registerEvent(m_socket.fd(), IOManager::EVENT_WRITE, m_writeDelegate);
+    } else {
+        m_writing = false;
+    }
+}
+
+void GameConnection::handleRead(int) {
+    uint32_t taken = 0;
+    int error = 0;
+    for (;;) {
+        if (taken >= kMaxBytesPerReadRound) {
+            error = EAGAIN;
+            break;
+        }
+        Buffer chunk;
+        int result = m_socket.receive(chunk, kReceiveChunk);
+        if (result == 0) {
+            endStream(m_state, CONNECTION_STATE_CLOSED);
+            return;
+        }
+        if (result < 0) {
+            error = errno;
+            break;
+        }
+        taken += (uint32_t)result;
+        m_input.copyIn(chunk);
+    }
+    if (!wouldBlock(error)) {
+        cocos2d::CCLog("GameConnection: read failed (%s)", std::strerror(error));
+        endStream(m_state, CONNECTION_STATE_ERROR);
+        return;
+    }
+    if (!cutFrames()) {
+        endStream(m_state, CONNECTION_STATE_ERROR);
+        return;
+    }
+    m_ioManager->registerEvent(m_socket.fd(), IOManager::EVENT_READ, m_readDelegate);
+}
+
+bool GameConnection::cutFrames() {
+    while (m_input.readAvailable() > 4) {
+        unsigned char headerBytes[4];
+        m_input.copyOut(headerBytes, 4);
+        uint32_t header = loadLittle32(headerBytes);
+        uint32_t length = header & 0xffff;
+        bool flagged = ((header >> 16) & 0xff) != 0;
+        if (length < 4) {
+            // The frame cannot even hold its header: where the next one starts is lost.
+            cocos2d::CCLog("GameConnection: frame length %u is below the header; stream dropped",
+                           length);
+            return false;
+        }
+        if (m_input.readAvailable() < length)
+            break;
+        m_input.consume(4);
+        Buffer body;
+        body.copyIn(m_input, length - 4);
+        m_input.consume(length - 4);
+        if (length < 8) {
+            cocos2d::CCLog("GameConnection: frame of %u bytes has no message type; dropped",
+                           length);
+            continue;
+        }
+        ProtocolPacket* packet = new ProtocolPacket();
+        std::string key = flagged ? currentReadKey() : std::string();
+        if (!key.empty()) {
+            if (!decryptBuffer(body, *packet->buffer(), key)) {
+                cocos2d::CCLog(
+                    "GameConnection: encrypted frame of %u bytes is not whole blocks; dropped",
+                    length);
+                delete packet;
+                continue;
+            }
+        } else {
+            packet->buffer()->copyIn(body);
+        }
+        if (packet->size() < 4) {
+            cocos2d::CCLog("GameConnection: deciphered frame has no message type; dropped");
+            delete packet;
+            continue;
+        }
+        unsigned char typeBytes[4];
+        packet->buffer()->copyOut(typeBytes, 4);
+        packet->buffer()->consume(4);
+        packet->setType((int32_t)loadLittle32(typeBytes));
+        queuePacket(packet);
+    }
+    return true;
+}
+
+void GameConnection::queuePacket(ProtocolPacket* packet) {
+    MutexLock queueLock(m_queueLock);
+    m_queue.push_back(packet);
+    int64_t now = nowMilliseconds();
+    if (packet->type() != 4)
+        return;
+    MutexLock timeLock(m_timeLock);
+    m_lastTimeReply = now;
+    int64_t roundTrip = now - m_lastTimeRequest;
+    if (roundTrip < 1)
+        return;
+    if (packet->size() < 8) {
+        cocos2d::CCLog("GameConnection: time reply without a time stamp");
+        return;
+    }
+    unsigned char stampBytes[8];
+    packet->buffer()->copyOut(stampBytes, 8);
+    packet->buffer()->consume(8);
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i)
+        bits = (bits << 8) | stampBytes[i];
+    int64_t stamp = (int64_t)bits;
+    m_serverTime = (int64_t)((double)stamp - 0.5 * (double)roundTrip);
+}
+
+double GameConnection::getServerTime() {
+    int64_t now = nowMilliseconds();
+    MutexLock lock(m_timeLock);
+    return (double)(now - m_lastTimeReply + m_serverTime);
+}
+
+unsigned int GameConnection::sendRawData(Buffer* buffer) {
+    if (!buffer)
+        return (unsigned int)-1;
+    return (unsigned int)m_socket.send(*buffer, buffer->readAvailable());
+}
+
+unsigned int GameConnection::readRawData(Buffer* buffer) {
+    if (!buffer)
+        return (unsigned int)-1;
+    return (unsigned int)m_socket.receive(*buffer, kRawReceiveChunk);
+}
+
+// The synchronous read of one plain frame, before start. It asks the socket for no more bytes
+// than the frame needs, so a following frame stays in the socket for the next read.
+ProtocolPacket* GameConnection::readRawPacket() {
+    Buffer frame;
+    while (frame.readAvailable() < 4) {
+        if (m_socket.receive(frame, 4 - frame.readAvailable()) < 1)
+            return nullptr;
+    }
+    unsigned char headerBytes[4];
+    frame.copyOut(headerBytes, 4);
+    int length = (int16_t)(loadLittle32(headerBytes) & 0xffff);
+    while ((int)frame.readAvailable() < length) {
+        uint32_t missing = (uint32_t)length - frame.readAvailable();
+        if (m_socket.receive(frame, std::min(missing, kRawReceiveChunk)) < 1)
+            return nullptr;
+    }
+    if (length < 8)
+        return nullptr;
+    frame.consume(4);
+    unsigned char typeBytes[4];
+    frame.copyOut(typeBytes, 4);
+    frame.consume(4);
+    ProtocolPacket* packet = new ProtocolPacket();
+    packet->setType((int32_t)loadLittle32(typeBytes));
+    packet->buffer()->copyIn(frame);
+    return packet;
+}
+
+}  // namespace Tessel

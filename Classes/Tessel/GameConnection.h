@@ -1,0 +1,110 @@
+// GameConnection: the client's persistent TCP connection to the game server. The scripts drive
+// it from the main thread (connect, start, sendPacket, getPacket, getState, getServerTime); the
+// worker thread of its I/O manager writes queued frames and reads, cuts, deciphers and queues
+// incoming packets. Keys are set by the scripts; the connection only applies them.
+#ifndef __TESSEL_GAME_CONNECTION_H__
+#define __TESSEL_GAME_CONNECTION_H__
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "CCObject.h"
+#include "ProtocolPacket.h"
+#include "buffer.h"
+#include "iomanager.h"
+#include "mutex.h"
+#include "socket.h"
+
+namespace Tessel {
+
+class GameConnection : public cocos2d::CCObject {
+public:
+    enum {
+        CONNECTION_STATE_INIT = 0,
+        CONNECTION_STATE_OPENING = 1,
+        CONNECTION_STATE_OPEN = 2,
+        CONNECTION_STATE_CLOSED = 3,
+        CONNECTION_STATE_ERROR = 4,
+    };
+
+    // Opens the socket and becomes the shared connection (the previous one is left alone).
+    // Without a manager it creates and owns one with one worker thread.
+    GameConnection(const std::string& host, int port, IOManager* manager = nullptr);
+    virtual ~GameConnection();
+
+    static GameConnection* sharedGameConnection();
+    // Destroys the current shared connection, then creates the new shared one.
+    static GameConnection* sharedGameConnection(const std::string& host, int port);
+    static GameConnection* sharedGameConnection(const std::string& host, int port,
+                                                IOManager* manager);
+    // Destroys the shared connection and clears the shared pointer.
+    static void closeConnection();
+
+    int connect();
+    // Refuses (returning the state) while opening or open.
+    int connect(int handler);
+    void start();
+    ProtocolPacket* getPacket();
+    void sendKey(const std::string& key);
+    void readKey(const std::string& key);
+    void sendPacket(ProtocolPacket* packet);
+    unsigned int sendRawData(Buffer* buffer);
+    unsigned int readRawData(Buffer* buffer);
+    ProtocolPacket* readRawPacket();
+    int getState() const { return m_state.load(); }
+    void setErrorHandler(int handler) { m_errorHandler = handler; }
+    int getErrorHandler() const { return m_errorHandler; }
+    double getServerTime();
+
+    // Fences the worker off, closes the socket, frees the manager it owns and the queued
+    // packets. Idempotent; the destructor runs it too. Main thread only.
+    void shutdown();
+
+    // The process-wide sequence number of the last encrypted send.
+    static uint32_t lastSequenceNumber();
+    int socketDescriptor() const { return m_socket.fd(); }
+
+private:
+    void handleRead(int fd);
+    void handleWrite(int fd);
+    // Cuts every complete frame out of the input buffer; false when the stream cannot be
+    // framed any more.
+    bool cutFrames();
+    void queuePacket(ProtocolPacket* packet);
+    std::string currentReadKey();
+    static int64_t nowMilliseconds();
+
+    std::string m_sendKey;
+    std::string m_readKey;
+    Mutex m_keyLock;  // guards m_readKey, which the worker reads
+    bool m_writing;
+    Socket m_socket;
+    std::string m_host;
+    int m_port;
+    IOManager* m_ioManager;
+    bool m_ownsManager;
+    Buffer m_input;
+    Mutex m_sendLock;
+    Buffer m_output;
+    Mutex m_queueLock;
+    std::deque<ProtocolPacket*> m_queue;
+    std::atomic<int> m_state;
+    int m_errorHandler;
+    int64_t m_lastTimeRequest;
+    int64_t m_lastTimeReply;
+    int64_t m_serverTime;
+    Mutex m_timeLock;
+    bool m_started;
+    bool m_shutDown;
+    // Created by sharedGameConnection(host, port...): destroying it as the shared connection
+    // also frees it. Connections the scripts own (new_local) are freed by their collector.
+    bool m_ownedBySharedSlot;
+    IOManager::Delegate m_readDelegate;
+    IOManager::Delegate m_writeDelegate;
+};
+
+}  // namespace Tessel
+
+#endif

@@ -1,0 +1,82 @@
+// ProtocolPacket: a 32-bit message type and a body of little-endian fields. Writes append at the
+// back, reads consume from the front, sub operations peek at an offset. A read or sub past the
+// end of the body reads nothing: it returns zero (the empty text for strings), consumes
+// nothing and logs the attempt, because the bytes usually come from the server.
+#ifndef __PROTOCOL_PACKET_H__
+#define __PROTOCOL_PACKET_H__
+
+#include <cstdint>
+#include <string>
+
+#include "buffer.h"
+
+class ProtocolPacket {
+public:
+    ProtocolPacket();
+    // A body of the first `length` bytes at `data` (zero bytes included); a negative length
+    // gives an empty body. The caller vouches for `length` readable bytes.
+    ProtocolPacket(const char* data, int length);
+    ~ProtocolPacket();
+
+    int type() const { return m_type; }
+    // The script setter: the number converted toward zero to 32 bits (saturating).
+    void type(double n);
+    void setType(int32_t type) { m_type = type; }
+
+    int getIntLength() const { return 4; }
+    int getCharLength() const { return 1; }
+    int getShortLength() const { return 2; }
+    int getFloatLength() const { return 4; }
+    int getDoubleLength() const { return 8; }
+    int getLongLongLength() const { return 8; }
+
+    int readChar();
+    int readUChar();
+    int subChar(double offset);
+    void writeChar(double value);
+
+    int readShort();
+    int readUShort();
+    int subShort(double offset);
+    void writeShort(double value);
+
+    int readInt();
+    unsigned int readUInt();
+    void writeInt(double value);
+
+    double readFloat();
+    void writeFloat(double value);
+
+    double readDouble();
+    void writeDouble(double value);
+
+    double readLongLong();
+    std::string readLLongString();
+    void writeLongLong(double value);
+
+    // Consumes exactly n bytes and returns those before the first zero byte.
+    std::string readString(int n);
+    // Appends the text up to its first zero byte, padded with zero bytes to n when n >= 1 and
+    // the text is shorter. The text is left as it was (the script sees it pushed back).
+    void writeString(std::string& text, int n = -1);
+
+    unsigned int size() const { return m_buffer.readAvailable(); }
+    Tessel::Buffer* buffer() { return &m_buffer; }
+    void release() { delete this; }
+
+    // Conversions of script numbers, exposed for the other users of the field encodings.
+    static int32_t toInt32(double value);
+    static int64_t toInt64(double value);
+    static uint32_t toOffset(double value);
+
+private:
+    // Copies k bytes from the front (consuming them); false, with a log line, when fewer remain.
+    bool take(void* out, uint32_t k, const char* operation);
+    bool peek(void* out, double offset, uint32_t k, const char* operation);
+    void append(const void* bytes, uint32_t k) { m_buffer.copyIn(bytes, k); }
+
+    int32_t m_type;
+    Tessel::Buffer m_buffer;
+};
+
+#endif

@@ -1,0 +1,349 @@
+// The game connection against a real socket on 127.0.0.1 and a peer written apart from it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "CCClock.h"
+#include "GameConnection.h"
+#include "test_peer.h"
+
+using Tessel::Buffer;
+using Tessel::GameConnection;
+
+namespace {
+
+const std::string kKey = "0123456789abcdef0123456789abcdef";
+
+// A connection to the peer, connected and started; released by the fixture.
+class ConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        connection = new GameConnection("127.0.0.1", peer.port());
+        ASSERT_EQ(connection->connect(), 0);
+        ASSERT_TRUE(peer.accept());
+        EXPECT_EQ(connection->getState(), GameConnection::CONNECTION_STATE_OPEN);
+    }
+    void TearDown() override {
+        if (connection)
+            connection->release();
+    }
+
+    ProtocolPacket* waitForPacket(int ms = 3000) {
+        for (int i = 0; i < ms; ++i) {
+            if (ProtocolPacket* p = connection->getPacket())
+                return p;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return nullptr;
+    }
+    bool waitForState(int state) {
+        for (int i = 0; i < 3000; ++i) {
+            if (connection->getState() == state)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    static std::string body(ProtocolPacket* p) {
+        std::string s(p->size(), '\0');
+        p->buffer()->copyOut(&s[0], p->size());
+        return s;
+    }
+
+    TestPeer peer;
+    GameConnection* connection = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ConnectionTest, PlainPacketOnTheWire) {
+    connection->start();
+    ProtocolPacket packet;
+    packet.type(7);
+    packet.writeShort(0x0201);
+    connection->sendPacket(&packet);
+    EXPECT_EQ(peer.read(10), std::string("\x0a\x00\x00\x00\x07\x00\x00\x00\x01\x02", 10));
+    // The packet is neither consumed nor changed: it can be sent again.
+    EXPECT_EQ(packet.size(), 2u);
+    connection->sendPacket(&packet);
+    EXPECT_EQ(peer.read(10).size(), 10u);
+}
+
+TEST_F(ConnectionTest, EncryptedSendsCarrySequenceAndDigestAcrossConnections) {
+    connection->start();
+    connection->sendKey(kKey);
+    uint32_t before = GameConnection::lastSequenceNumber();
+    ProtocolPacket packet;
+    packet.type(9);
+    std::string text = "hello";
+    packet.writeString(text);
+    connection->sendPacket(&packet);
+
+    std::string header = peer.read(4);
+    uint32_t length = TestPeer::readLe32(header);
+    ASSERT_EQ((length - 4) % 16, 0u);
+    std::string plain = TestPeer::cbc(false, kKey, peer.read(length - 4));
+    ASSERT_EQ(plain.size(), length - 4u);
+    std::string inner = TestPeer::le32(9) + "hello";
+    EXPECT_EQ(TestPeer::readLe32(plain), before + 1);
+    EXPECT_EQ(plain.substr(4, 16), TestPeer::md5Raw(inner));
+    EXPECT_EQ(plain.substr(20, inner.size()), inner);
+    EXPECT_EQ(length, 36u);  // sequence 4 + digest 16 + packet 9 = 29, padded to 32
+
+    // A second connection continues the same process-wide count.
+    TestPeer other;
+    GameConnection* second = new GameConnection("127.0.0.1", other.port());
+    ASSERT_EQ(second->connect(), 0);
+    ASSERT_TRUE(other.accept());
+    second->start();
+    second->sendKey(kKey);
+    second->sendPacket(&packet);
+    std::string head2 = other.read(4);
+    std::string plain2 = TestPeer::cbc(false, kKey, other.read(TestPeer::readLe32(head2) - 4));
+    EXPECT_EQ(TestPeer::readLe32(plain2), before + 2);
+    second->release();
+}
+
+TEST_F(ConnectionTest, FlaggedFrameWithAndWithoutReadKey) {
+    connection->start();
+    std::string frame = TestPeer::encryptedFrame(kKey, 21, "twenty-four bytes body!!");
+    ASSERT_EQ(frame.substr(0, 4), std::string("\x24\x00\x01\x00", 4));  // 36 bytes, flagged
+
+    connection->readKey(kKey);
+    ASSERT_TRUE(peer.write(frame));
+    ProtocolPacket* p = waitForPacket();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->type(), 21);
+    EXPECT_EQ(body(p), "twenty-four bytes body!!");
+    p->release();
+
+    connection->readKey("");
+    ASSERT_TRUE(peer.write(frame));
+    p = waitForPacket();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->type(), (int)TestPeer::readLe32(frame, 4));
+    EXPECT_EQ(p->size(), 28u);
+    p->release();
+}
+
+TEST_F(ConnectionTest, FramesInOneReadAndAcrossReads) {
+    connection->start();
+    ASSERT_TRUE(peer.write(TestPeer::frame(1, "a") + TestPeer::frame(2, "bb")));
+    ProtocolPacket* first = waitForPacket();
+    ASSERT_NE(first, nullptr);
+    ProtocolPacket* second = waitForPacket();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->type(), 1);
+    EXPECT_EQ(body(first), "a");
+    EXPECT_EQ(second->type(), 2);
+    EXPECT_EQ(body(second), "bb");
+    EXPECT_EQ(connection->getPacket(), nullptr);
+    first->release();
+    second->release();
+
+    std::string split = TestPeer::frame(3, "split frame");
+    ASSERT_TRUE(peer.write(split.substr(0, 6)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(connection->getPacket(), nullptr);
+    ASSERT_TRUE(peer.write(split.substr(6)));
+    ProtocolPacket* whole = waitForPacket();
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(body(whole), "split frame");
+    whole->release();
+}
+
+TEST_F(ConnectionTest, ProtocolErrorsDropTheFrameButNotTheProcess) {
+    connection->start();
+    connection->readKey(kKey);
+    // A 6-byte frame has no type; a flagged frame whose payload is not whole blocks cannot be
+    // deciphered; a flagged frame that deciphers to fewer than 4 bytes has no type. Each is
+    // dropped and the next frame still arrives.
+    std::string badBlocks = TestPeer::le32((4 + 20) | 0x10000u) + std::string(20, 'x');
+    std::string emptyPlain = TestPeer::cbc(true, kKey, std::string(16, '\x10'));
+    std::string noType = TestPeer::le32((4 + 16) | 0x10000u) + emptyPlain;
+    ASSERT_TRUE(
+        peer.write(TestPeer::le32(6) + "xy" + badBlocks + noType + TestPeer::frame(5, "ok")));
+    ProtocolPacket* p = waitForPacket();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->type(), 5);
+    EXPECT_EQ(body(p), "ok");
+    p->release();
+    EXPECT_EQ(connection->getState(), GameConnection::CONNECTION_STATE_OPEN);
+}
+
+TEST_F(ConnectionTest, LengthBelowTheHeaderEndsTheStream) {
+    connection->start();
+    ASSERT_TRUE(peer.write(TestPeer::le32(2) + "garbage"));
+    EXPECT_TRUE(waitForState(GameConnection::CONNECTION_STATE_ERROR));
+    EXPECT_EQ(connection->getPacket(), nullptr);
+}
+
+TEST_F(ConnectionTest, ServerClockThroughTheClockSeam) {
+    connection->start();
+    cocos2d::CCClock::freezeAt(1700000000000000LL);
+    ProtocolPacket request;
+    request.type(0);
+    connection->sendPacket(&request);
+    EXPECT_EQ(peer.read(8).size(), 8u);
+    cocos2d::CCClock::advanceMilliseconds(40);
+    std::string stamp(8, '\0');
+    int64_t serverNow = 1000000;
+    for (int i = 0; i < 8; ++i)
+        stamp[i] = (char)(serverNow >> (8 * i));
+    ASSERT_TRUE(peer.write(TestPeer::frame(4, stamp)));
+    ProtocolPacket* reply = waitForPacket();
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->type(), 4);
+    EXPECT_EQ(reply->size(), 0u);  // the stamp was taken
+    EXPECT_EQ(connection->getServerTime(), 999980.0);
+    cocos2d::CCClock::advanceMilliseconds(10);
+    EXPECT_EQ(connection->getServerTime(), 999990.0);
+    reply->release();
+    cocos2d::CCClock::setSource(nullptr);
+}
+
+TEST_F(ConnectionTest, ConnectWithHandlerWhileOpenDoesNothing) {
+    EXPECT_EQ(connection->connect(42), GameConnection::CONNECTION_STATE_OPEN);
+    EXPECT_EQ(connection->getErrorHandler(), 0);
+}
+
+TEST_F(ConnectionTest, RawExchangeBeforeStart) {
+    Buffer out;
+    out.copyIn("raw!", 4);
+    EXPECT_EQ(connection->sendRawData(&out), 4u);
+    EXPECT_EQ(out.readAvailable(), 4u);  // not consumed
+    EXPECT_EQ(peer.read(4), "raw!");
+
+    // Two frames at once: each readRawPacket returns exactly one of them.
+    ASSERT_TRUE(peer.write(TestPeer::frame(11, "one") + TestPeer::frame(12, "two")));
+    ProtocolPacket* a = connection->readRawPacket();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->type(), 11);
+    EXPECT_EQ(body(a), "one");
+    ProtocolPacket* b = connection->readRawPacket();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->type(), 12);
+    EXPECT_EQ(body(b), "two");
+    a->release();
+    b->release();
+
+    ASSERT_TRUE(peer.write("bytes"));
+    Buffer in;
+    EXPECT_EQ(connection->readRawData(&in), 5u);
+    EXPECT_EQ(in.readAvailable(), 5u);
+    peer.closeClient();
+    EXPECT_EQ(connection->readRawData(&in), 0u);
+    EXPECT_EQ(connection->readRawPacket(), nullptr);
+}
+
+TEST_F(ConnectionTest, PeerClosingMidFrameClosesTheConnection) {
+    connection->start();
+    ASSERT_TRUE(peer.write(TestPeer::frame(3, "never complete").substr(0, 9)));
+    peer.closeClient();
+    EXPECT_TRUE(waitForState(GameConnection::CONNECTION_STATE_CLOSED));
+    EXPECT_EQ(connection->getPacket(), nullptr);
+}
+
+TEST_F(ConnectionTest, ResetByThePeerMidWriteIsAnErrorNotASignal) {
+    connection->start();
+    ProtocolPacket big;
+    std::string chunk(60000, 'q');
+    for (int i = 0; i < 70; ++i)
+        big.writeString(chunk);  // about 4 MB: many partial writes
+    connection->sendPacket(&big);
+    EXPECT_EQ(peer.read(1000).size(), 1000u);
+    peer.resetClient();
+    for (int i = 0; i < 50 && connection->getState() != GameConnection::CONNECTION_STATE_ERROR;
+         ++i) {
+        connection->sendPacket(&big);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(connection->getState(), GameConnection::CONNECTION_STATE_ERROR);
+}
+
+TEST_F(ConnectionTest, DestroyedWhileTheWorkerIsBusy) {
+    connection->start();
+    // Keep the worker reading and cutting frames, then destroy the connection under it.
+    std::string burst;
+    for (int i = 0; i < 2000; ++i)
+        burst += TestPeer::frame(8, std::string(100, 'b'));
+    std::thread writer([&] {
+        for (int i = 0; i < 20; ++i) {
+            if (!peer.write(burst))
+                break;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ProtocolPacket ping;
+    ping.type(1);
+    connection->sendPacket(&ping);
+    connection->release();
+    connection = nullptr;
+    writer.join();  // the client's socket is gone: the peer's writes fail and the writer ends
+}
+
+TEST(GameConnectionShared, ReplacingAndClosingTheSharedConnection) {
+    TestPeer peer;
+    GameConnection* first = GameConnection::sharedGameConnection("127.0.0.1", peer.port());
+    ASSERT_EQ(GameConnection::sharedGameConnection(), first);
+    ASSERT_EQ(first->connect(), 0);
+    ASSERT_TRUE(peer.accept());
+    first->start();
+    std::string burst;
+    for (int i = 0; i < 500; ++i)
+        burst += TestPeer::frame(8, std::string(60, 'c'));
+    ASSERT_TRUE(peer.write(burst));
+    // A new shared connection destroys the old one, worker and all.
+    GameConnection* second = GameConnection::sharedGameConnection("127.0.0.1", peer.port());
+    EXPECT_EQ(GameConnection::sharedGameConnection(), second);
+    // A connection made with new becomes shared without destroying the previous one.
+    GameConnection* third = new GameConnection("127.0.0.1", peer.port());
+    EXPECT_EQ(GameConnection::sharedGameConnection(), third);
+    EXPECT_EQ(second->getState(), GameConnection::CONNECTION_STATE_INIT);
+    third->release();
+    EXPECT_EQ(GameConnection::sharedGameConnection(), nullptr);
+    GameConnection::closeConnection();  // nothing shared: a no-op
+    // second lost the shared slot without being destroyed; it is still usable, then freed.
+    EXPECT_EQ(second->connect(), 0);
+    second->release();
+}
+
+TEST(GameConnectionShared, CloseConnectionWhileReading) {
+    TestPeer peer;
+    GameConnection* connection = GameConnection::sharedGameConnection("127.0.0.1", peer.port());
+    ASSERT_EQ(connection->connect(), 0);
+    ASSERT_TRUE(peer.accept());
+    connection->start();
+    std::string burst;
+    for (int i = 0; i < 1000; ++i)
+        burst += TestPeer::frame(8, std::string(200, 'd'));
+    std::thread writer([&] { peer.write(burst); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    GameConnection::closeConnection();
+    EXPECT_EQ(GameConnection::sharedGameConnection(), nullptr);
+    writer.join();
+}
+
+TEST(GameConnectionFailures, UnresolvableHostAndFailedRawSend) {
+    GameConnection* connection = new GameConnection("no-such-host.invalid", 7000);
+    EXPECT_EQ(connection->connect(), -1);
+    EXPECT_EQ(connection->getState(), GameConnection::CONNECTION_STATE_OPEN);
+    Buffer data;
+    data.copyIn("x", 1);
+    EXPECT_EQ(connection->sendRawData(&data), 4294967295u);
+    EXPECT_EQ(connection->readRawData(&data), 4294967295u);
+    // connect(handler) is allowed again only outside opening/open.
+    EXPECT_EQ(connection->connect(5), GameConnection::CONNECTION_STATE_OPEN);
+    connection->release();
+
+    // A port nobody listens on refuses the connection.
+    TestPeer* gone = new TestPeer();
+    int deadPort = gone->port();
+    delete gone;
+    GameConnection* dead = new GameConnection("127.0.0.1", deadPort);
+    EXPECT_EQ(dead->connect(), -1);
+    EXPECT_EQ(dead->getServerTime() > 0, true);  // before any reply it is the local clock
+    dead->release();
+}
