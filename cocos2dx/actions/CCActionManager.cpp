@@ -1,0 +1,238 @@
+#include "CCActionManager.h"
+
+#include <algorithm>
+
+#include "CCNode.h"
+#include "CCSet.h"
+
+NS_CC_BEGIN
+
+CCActionManager::CCActionManager(void)
+    : m_nHoles(0), m_pCurrentTarget(nullptr), m_bCurrentTargetSalvaged(false) {}
+
+CCActionManager::~CCActionManager(void) {
+    removeAllActions();
+}
+
+void CCActionManager::deleteElement(Element* pElement) {
+    m_targets.erase(pElement->target);
+    if (pElement->slot < m_elements.size() && m_elements[pElement->slot] == pElement) {
+        m_elements[pElement->slot] = nullptr;
+        ++m_nHoles;
+    }
+    CCArray* actions = pElement->actions;
+    CCObject* target = pElement->target;
+    delete pElement;
+    actions->release();
+    target->release();
+    if (m_pCurrentTarget == nullptr && m_nHoles > 16 && m_nHoles * 4 > m_elements.size())
+        compact();
+}
+
+void CCActionManager::compact() {
+    if (m_nHoles == 0)
+        return;
+    m_elements.erase(std::remove(m_elements.begin(), m_elements.end(), nullptr), m_elements.end());
+    for (size_t i = 0; i < m_elements.size(); ++i)
+        m_elements[i]->slot = i;
+    m_nHoles = 0;
+}
+
+void CCActionManager::pauseTarget(CCObject* pTarget) {
+    auto it = m_targets.find(pTarget);
+    if (it != m_targets.end())
+        it->second->paused = true;
+}
+
+void CCActionManager::resumeTarget(CCObject* pTarget) {
+    auto it = m_targets.find(pTarget);
+    if (it != m_targets.end())
+        it->second->paused = false;
+}
+
+CCSet* CCActionManager::pauseAllRunningActions() {
+    CCSet* idsWithActions = new CCSet();
+    idsWithActions->autorelease();
+    for (Element* e : m_elements) {
+        if (e && !e->paused) {
+            e->paused = true;
+            idsWithActions->addObject(e->target);
+        }
+    }
+    return idsWithActions;
+}
+
+void CCActionManager::resumeTargets(CCSet* targetsToResume) {
+    if (!targetsToResume)
+        return;
+    for (CCSetIterator it = targetsToResume->begin(); it != targetsToResume->end(); ++it)
+        resumeTarget(*it);
+}
+
+void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused) {
+    CCAssert(pAction != nullptr, "");
+    CCAssert(pTarget != nullptr, "");
+    if (!pAction || !pTarget)
+        return;
+
+    Element* pElement = nullptr;
+    auto it = m_targets.find(pTarget);
+    if (it == m_targets.end()) {
+        pElement = new Element();
+        pElement->target = pTarget;
+        pElement->actions = new CCArray(4);
+        pElement->actionIndex = 0;
+        pElement->currentAction = nullptr;
+        pElement->currentActionSalvaged = false;
+        pElement->paused = paused;
+        pElement->slot = m_elements.size();
+        pTarget->retain();
+        m_targets.emplace(pTarget, pElement);
+        m_elements.push_back(pElement);
+    } else {
+        pElement = it->second;
+    }
+
+    CCAssert(!pElement->actions->containsObject(pAction),
+             "runAction: the action is already running");
+    if (pElement->actions->containsObject(pAction))
+        return;
+    pElement->actions->addObject(pAction);
+    pAction->startWithTarget(pTarget);
+}
+
+void CCActionManager::removeAllActions(void) {
+    std::vector<Element*> elements = m_elements;
+    for (Element* e : elements) {
+        if (e && m_targets.count(e->target))
+            removeAllActionsFromTarget(e->target);
+    }
+}
+
+void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget) {
+    if (pTarget == nullptr)
+        return;
+    auto it = m_targets.find(pTarget);
+    if (it == m_targets.end())
+        return;
+    Element* pElement = it->second;
+    if (pElement->currentAction && pElement->actions->containsObject(pElement->currentAction) &&
+        !pElement->currentActionSalvaged) {
+        pElement->currentAction->retain();
+        pElement->currentActionSalvaged = true;
+    }
+    pElement->actions->removeAllObjects();
+    if (m_pCurrentTarget == pElement) {
+        m_bCurrentTargetSalvaged = true;
+    } else {
+        deleteElement(pElement);
+    }
+}
+
+void CCActionManager::removeAction(CCAction* pAction) {
+    if (pAction == nullptr)
+        return;
+    CCObject* pTarget = pAction->getOriginalTarget();
+    auto it = m_targets.find(pTarget);
+    if (it == m_targets.end())
+        return;
+    unsigned int i = it->second->actions->indexOfObject(pAction);
+    if (i != CC_INVALID_INDEX)
+        removeActionAtIndex(i, it->second);
+}
+
+void CCActionManager::removeActionAtIndex(unsigned int uIndex, Element* pElement) {
+    CCAction* pAction = static_cast<CCAction*>(pElement->actions->objectAtIndex(uIndex));
+    if (pAction == pElement->currentAction && !pElement->currentActionSalvaged) {
+        pElement->currentAction->retain();
+        pElement->currentActionSalvaged = true;
+    }
+    pElement->actions->removeObjectAtIndex(uIndex, true);
+    // Keep a running loop on the action that moved into the removed slot (may wrap; the
+    // loop's increment brings it back).
+    if (pElement->actionIndex >= uIndex)
+        pElement->actionIndex--;
+    if (pElement->actions->count() == 0) {
+        if (m_pCurrentTarget == pElement) {
+            m_bCurrentTargetSalvaged = true;
+        } else {
+            deleteElement(pElement);
+        }
+    }
+}
+
+void CCActionManager::removeActionByTag(unsigned int tag, CCObject* pTarget) {
+    auto it = m_targets.find(pTarget);
+    if (it == m_targets.end())
+        return;
+    Element* pElement = it->second;
+    unsigned int limit = pElement->actions->count();
+    for (unsigned int i = 0; i < limit; ++i) {
+        CCAction* pAction = static_cast<CCAction*>(pElement->actions->objectAtIndex(i));
+        if (pAction->getTag() == (int)tag && pAction->getOriginalTarget() == pTarget) {
+            removeActionAtIndex(i, pElement);
+            break;
+        }
+    }
+}
+
+CCAction* CCActionManager::getActionByTag(unsigned int tag, CCObject* pTarget) {
+    auto it = m_targets.find(pTarget);
+    if (it == m_targets.end())
+        return nullptr;
+    CCObject* obj;
+    CCARRAY_FOREACH(it->second->actions, obj) {
+        CCAction* pAction = static_cast<CCAction*>(obj);
+        if (pAction->getTag() == (int)tag)
+            return pAction;
+    }
+    return nullptr;
+}
+
+unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* pTarget) {
+    auto it = m_targets.find(pTarget);
+    return it == m_targets.end() ? 0 : it->second->actions->count();
+}
+
+void CCActionManager::update(float dt) {
+    // Walked by index: targets added during the loop are appended and run this frame, removed
+    // ones leave a null slot.
+    for (size_t i = 0; i < m_elements.size(); ++i) {
+        Element* elt = m_elements[i];
+        if (!elt)
+            continue;
+        m_pCurrentTarget = elt;
+        m_bCurrentTargetSalvaged = false;
+
+        if (!elt->paused) {
+            for (elt->actionIndex = 0; elt->actionIndex < elt->actions->count();
+                 elt->actionIndex++) {
+                elt->currentAction =
+                    static_cast<CCAction*>(elt->actions->objectAtIndex(elt->actionIndex));
+                if (elt->currentAction == nullptr)
+                    continue;
+                elt->currentActionSalvaged = false;
+                elt->currentAction->step(dt);
+
+                if (elt->currentActionSalvaged) {
+                    // Removed during its own step; retained until the step was over.
+                    elt->currentAction->release();
+                } else if (elt->currentAction->isDone()) {
+                    elt->currentAction->stop();
+                    CCAction* pAction = elt->currentAction;
+                    elt->currentAction = nullptr;
+                    removeAction(pAction);
+                }
+                elt->currentAction = nullptr;
+            }
+        }
+
+        m_pCurrentTarget = nullptr;
+        if (m_bCurrentTargetSalvaged && elt->actions->count() == 0)
+            deleteElement(elt);
+    }
+    m_pCurrentTarget = nullptr;
+    compact();
+}
+
+NS_CC_END

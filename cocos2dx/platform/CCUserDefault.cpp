@@ -1,0 +1,324 @@
+#include "CCUserDefault.h"
+
+#include <tinyxml2.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+
+#include "CCClock.h"
+#include "CCCommon.h"
+
+NS_CC_BEGIN
+
+#define USERDEFAULT_ROOT_NAME "userDefaultRoot"
+#define XML_FILE_NAME "UserDefault.xml"
+
+CCUserDefault* CCUserDefault::m_spUserDefault = nullptr;
+std::string CCUserDefault::m_sFilePath;
+std::string CCUserDefault::m_sTestDirectory;
+
+namespace {
+
+std::string withSlash(std::string path) {
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path;
+}
+
+bool makeDirectories(const std::string& path) {
+    std::string partial;
+    for (size_t i = 0; i < path.size(); ++i) {
+        partial += path[i];
+        if (path[i] == '/' || i + 1 == path.size()) {
+            if (partial == "/")
+                continue;
+            if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Element names must be XML names; other keys are written as <entry key="...">.
+bool isXmlName(const std::string& key) {
+    if (key.empty())
+        return false;
+    unsigned char c0 = (unsigned char)key[0];
+    if (!(isalpha(c0) || c0 == '_'))
+        return false;
+    if (key.size() >= 3 && strncasecmp(key.c_str(), "xml", 3) == 0)
+        return false;
+    for (unsigned char c : key) {
+        if (!(isalnum(c) || c == '_' || c == '-' || c == '.'))
+            return false;
+    }
+    return key != "entry";
+}
+
+// Writes the whole file beside the target, flushes it to disk and renames it over the target,
+// so a crash at any point leaves either the old file or the new one.
+bool writeAtomically(const std::string& path, const std::string& text) {
+    std::string tmp = path + ".tmp";
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            close(fd);
+            unlink(tmp.c_str());
+            return false;
+        }
+        done += (size_t)n;
+    }
+    if (fsync(fd) != 0) {
+        close(fd);
+        unlink(tmp.c_str());
+        return false;
+    }
+    close(fd);
+    if (rename(tmp.c_str(), path.c_str()) != 0) {
+        unlink(tmp.c_str());
+        return false;
+    }
+    std::string dir = path.substr(0, path.rfind('/') + 1);
+    int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    return true;
+}
+
+}  // namespace
+
+CCUserDefault::CCUserDefault() : m_bDirty(false) {}
+
+CCUserDefault::~CCUserDefault() {}
+
+CCUserDefault* CCUserDefault::sharedUserDefault() {
+    if (!m_spUserDefault) {
+        initXMLFilePath();
+        m_spUserDefault = new CCUserDefault();
+        m_spUserDefault->load();
+    }
+    return m_spUserDefault;
+}
+
+void CCUserDefault::purgeSharedUserDefault() {
+    if (!m_spUserDefault)
+        return;
+    if (m_spUserDefault->m_bDirty)
+        m_spUserDefault->flush();
+    CC_SAFE_DELETE(m_spUserDefault);
+}
+
+void CCUserDefault::setPathForTesting(const std::string& directory) {
+    m_sTestDirectory = directory;
+    m_sFilePath.clear();
+}
+
+void CCUserDefault::initXMLFilePath() {
+    if (!m_sFilePath.empty())
+        return;
+    std::string dir;
+    if (!m_sTestDirectory.empty()) {
+        dir = withSlash(m_sTestDirectory);
+    } else {
+        const char* xdg = getenv("XDG_CONFIG_HOME");
+        if (xdg && *xdg == '/') {
+            dir = withSlash(xdg) + "brightmoor/";
+        } else {
+            const char* home = getenv("HOME");
+            dir = withSlash(home && *home ? home : "/tmp") + ".config/brightmoor/";
+        }
+    }
+    if (!makeDirectories(dir))
+        CCLog("UserDefault: cannot create %s", dir.c_str());
+    m_sFilePath = dir + XML_FILE_NAME;
+}
+
+const std::string& CCUserDefault::getXMLFilePath() {
+    initXMLFilePath();
+    return m_sFilePath;
+}
+
+bool CCUserDefault::isXMLFileExist() {
+    struct stat st;
+    return stat(getXMLFilePath().c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void CCUserDefault::load() {
+    m_values.clear();
+    m_order.clear();
+    const std::string& path = getXMLFilePath();
+    FILE* fp = fopen(path.c_str(), "rb");
+    if (!fp)
+        return;  // no file yet: empty values
+    std::string text;
+    char buf[8192];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), fp)) > 0)
+        text.append(buf, n);
+    fclose(fp);
+
+    tinyxml2::XMLDocument doc;
+    const tinyxml2::XMLElement* root = nullptr;
+    if (doc.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS)
+        root = doc.RootElement();
+    if (!root || strcmp(root->Name(), USERDEFAULT_ROOT_NAME) != 0) {
+        // Keep the damaged file for inspection rather than overwrite it at the next flush.
+        std::string aside = path + ".corrupt-" + std::to_string(CCClock::nowMilliseconds() / 1000);
+        if (rename(path.c_str(), aside.c_str()) == 0) {
+            CCLog("UserDefault: %s does not parse; moved aside to %s, starting empty", path.c_str(),
+                  aside.c_str());
+        } else {
+            CCLog("UserDefault: %s does not parse and cannot be moved aside; starting empty",
+                  path.c_str());
+        }
+        return;
+    }
+    for (const tinyxml2::XMLElement* e = root->FirstChildElement(); e;
+         e = e->NextSiblingElement()) {
+        std::string key = e->Name();
+        if (key == "entry" && e->Attribute("key"))
+            key = e->Attribute("key");
+        const char* value = e->GetText();
+        if (!m_values.count(key))
+            m_order.push_back(key);
+        m_values[key] = value ? value : "";
+    }
+}
+
+bool CCUserDefault::hasKey(const char* pKey) const {
+    return pKey && m_values.count(pKey) > 0;
+}
+
+void CCUserDefault::setValue(const char* pKey, const std::string& value) {
+    if (!pKey || !*pKey)
+        return;
+    auto it = m_values.find(pKey);
+    if (it == m_values.end()) {
+        m_order.push_back(pKey);
+        m_values.emplace(pKey, value);
+    } else {
+        if (it->second == value)
+            return;
+        it->second = value;
+    }
+    m_bDirty = true;
+}
+
+bool CCUserDefault::getBoolForKey(const char* pKey) {
+    return getBoolForKey(pKey, false);
+}
+
+bool CCUserDefault::getBoolForKey(const char* pKey, bool defaultValue) {
+    if (!hasKey(pKey))
+        return defaultValue;
+    return m_values[pKey] == "true";
+}
+
+int CCUserDefault::getIntegerForKey(const char* pKey) {
+    return getIntegerForKey(pKey, 0);
+}
+
+int CCUserDefault::getIntegerForKey(const char* pKey, int defaultValue) {
+    if (!hasKey(pKey))
+        return defaultValue;
+    return atoi(m_values[pKey].c_str());
+}
+
+float CCUserDefault::getFloatForKey(const char* pKey) {
+    return getFloatForKey(pKey, 0.0f);
+}
+
+float CCUserDefault::getFloatForKey(const char* pKey, float defaultValue) {
+    if (!hasKey(pKey))
+        return defaultValue;
+    return (float)atof(m_values[pKey].c_str());
+}
+
+double CCUserDefault::getDoubleForKey(const char* pKey) {
+    return getDoubleForKey(pKey, 0.0);
+}
+
+double CCUserDefault::getDoubleForKey(const char* pKey, double defaultValue) {
+    if (!hasKey(pKey))
+        return defaultValue;
+    return atof(m_values[pKey].c_str());
+}
+
+std::string CCUserDefault::getStringForKey(const char* pKey) {
+    return getStringForKey(pKey, "");
+}
+
+std::string CCUserDefault::getStringForKey(const char* pKey, const std::string& defaultValue) {
+    if (!hasKey(pKey))
+        return defaultValue;
+    return m_values[pKey];
+}
+
+void CCUserDefault::setBoolForKey(const char* pKey, bool value) {
+    setValue(pKey, value ? "true" : "false");
+}
+
+void CCUserDefault::setIntegerForKey(const char* pKey, int value) {
+    setValue(pKey, std::to_string(value));
+}
+
+void CCUserDefault::setFloatForKey(const char* pKey, float value) {
+    char buf[64];
+    snprintf(buf, sizeof(buf), "%.9g", (double)value);
+    setValue(pKey, buf);
+}
+
+void CCUserDefault::setDoubleForKey(const char* pKey, double value) {
+    char buf[64];
+    snprintf(buf, sizeof(buf), "%.17g", value);
+    setValue(pKey, buf);
+}
+
+void CCUserDefault::setStringForKey(const char* pKey, const std::string& value) {
+    setValue(pKey, value);
+}
+
+bool CCUserDefault::flush() {
+    tinyxml2::XMLDocument doc;
+    doc.InsertEndChild(doc.NewDeclaration("xml version=\"1.0\" encoding=\"utf-8\""));
+    tinyxml2::XMLElement* root = doc.NewElement(USERDEFAULT_ROOT_NAME);
+    doc.InsertEndChild(root);
+    for (const std::string& key : m_order) {
+        tinyxml2::XMLElement* e;
+        if (isXmlName(key)) {
+            e = doc.NewElement(key.c_str());
+        } else {
+            e = doc.NewElement("entry");
+            e->SetAttribute("key", key.c_str());
+        }
+        e->SetText(m_values[key].c_str());
+        root->InsertEndChild(e);
+    }
+    tinyxml2::XMLPrinter printer;
+    doc.Print(&printer);
+    std::string text(printer.CStr(), printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0);
+    if (!writeAtomically(getXMLFilePath(), text)) {
+        CCLog("UserDefault: cannot write %s: %s", getXMLFilePath().c_str(), strerror(errno));
+        return false;
+    }
+    m_bDirty = false;
+    return true;
+}
+
+NS_CC_END
