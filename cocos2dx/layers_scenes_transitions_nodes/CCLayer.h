@@ -51,8 +51,7 @@ public:
     // or (event, {x1, y1, id1, x2, …}) with isMultiTouches; a one-by-one handler claims the
     // touch by returning true at "began".
     virtual void registerScriptTouchHandler(int nHandler, bool bIsMultiTouches = false,
-                                            int nPriority = INT_MIN,
-                                            bool bSwallowsTouches = false);
+                                            int nPriority = INT_MIN, bool bSwallowsTouches = false);
     virtual void unregisterScriptTouchHandler(void);
     CCTouchScriptHandlerEntry* getScriptTouchHandlerEntry() { return m_pScriptTouchHandlerEntry; }
 

@@ -1,0 +1,266 @@
+#include "CCMenu.h"
+
+#include <algorithm>
+
+#include "CCCommon.h"
+#include "CCDirector.h"
+#include "CCTouch.h"
+#include "CCTouchDispatcher.h"
+#include "SimpleAudioEngine.h"
+
+NS_CC_BEGIN
+
+static const float kDefaultPadding = 5;
+
+CCMenu* CCMenu::create() {
+    return CCMenu::create(nullptr, nullptr);
+}
+
+CCMenu* CCMenu::create(CCMenuItem* item, ...) {
+    va_list args;
+    va_start(args, item);
+    CCMenu* menu = CCMenu::createWithItems(item, args);
+    va_end(args);
+    return menu;
+}
+
+CCMenu* CCMenu::createWithItems(CCMenuItem* item, va_list args) {
+    CCArray* items = nullptr;
+    if (item) {
+        items = CCArray::create(item, nullptr);
+        CCMenuItem* next = va_arg(args, CCMenuItem*);
+        while (next) {
+            items->addObject(next);
+            next = va_arg(args, CCMenuItem*);
+        }
+    }
+    return CCMenu::createWithArray(items);
+}
+
+CCMenu* CCMenu::createWithArray(CCArray* pArrayOfItems) {
+    CCMenu* menu = new CCMenu();
+    if (menu->initWithArray(pArrayOfItems)) {
+        menu->autorelease();
+        return menu;
+    }
+    delete menu;
+    return nullptr;
+}
+
+CCMenu* CCMenu::createWithItem(CCMenuItem* item) {
+    return CCMenu::create(item, nullptr);
+}
+
+bool CCMenu::init() {
+    return initWithArray(nullptr);
+}
+
+bool CCMenu::initWithArray(CCArray* pArrayOfItems) {
+    if (!CCLayer::init()) {
+        return false;
+    }
+    setTouchPriority(kCCMenuHandlerPriority);
+    setTouchMode(kCCTouchesOneByOne);
+    setTouchEnabled(true);
+    m_bEnabled = true;
+
+    CCSize s = CCDirector::sharedDirector()->getWinSize();
+    ignoreAnchorPointForPosition(true);
+    setAnchorPoint(ccp(0.5f, 0.5f));
+    setContentSize(s);
+    setPosition(ccp(s.width / 2, s.height / 2));
+
+    if (pArrayOfItems) {
+        int z = 0;
+        CCObject* obj = nullptr;
+        CCARRAY_FOREACH(pArrayOfItems, obj) {
+            if (CCMenuItem* item = dynamic_cast<CCMenuItem*>(obj)) {
+                addChild(item, z++);
+            }
+        }
+    }
+    m_pSelectedItem = nullptr;
+    m_eState = kCCMenuStateWaiting;
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
+    return true;
+}
+
+// Only menu items belong in a menu; anything else is refused with a log line.
+void CCMenu::addChild(CCNode* child) {
+    addChild(child, child ? child->getZOrder() : 0);
+}
+
+void CCMenu::addChild(CCNode* child, int zOrder) {
+    addChild(child, zOrder, child ? child->getTag() : kCCNodeTagInvalid);
+}
+
+void CCMenu::addChild(CCNode* child, int zOrder, int tag) {
+    if (!dynamic_cast<CCMenuItem*>(child)) {
+        CCLog("Menu only supports MenuItem objects as children");
+        return;
+    }
+    CCLayer::addChild(child, zOrder, tag);
+}
+
+void CCMenu::removeChild(CCNode* child, bool cleanup) {
+    if (child && child == m_pSelectedItem) {
+        m_pSelectedItem = nullptr;
+    }
+    CCLayer::removeChild(child, cleanup);
+}
+
+void CCMenu::onExit() {
+    if (m_eState == kCCMenuStateTrackingTouch) {
+        if (m_pSelectedItem) {
+            m_pSelectedItem->unselected();
+            m_pSelectedItem = nullptr;
+        }
+        m_eState = kCCMenuStateWaiting;
+    }
+    CCLayer::onExit();
+}
+
+void CCMenu::setHandlerPriority(int newPriority) {
+    if (CCTouchDispatcher* dispatcher = CCDirector::sharedDirector()->getTouchDispatcher()) {
+        dispatcher->setPriority(newPriority, this);
+    }
+}
+
+void CCMenu::registerWithTouchDispatcher() {
+    if (CCTouchDispatcher* dispatcher = CCDirector::sharedDirector()->getTouchDispatcher()) {
+        dispatcher->addTargetedDelegate(this, getTouchPriority(), true);
+    }
+}
+
+void CCMenu::playItemEffect(CCMenuItem* item) {
+    std::string effect = item->getEffect();
+    if (!effect.empty()) {
+        std::string path = std::string(soundFolder()) + effect;
+        CocosDenshion::SimpleAudioEngine::sharedEngine()->playEffect(path.c_str(), false);
+    }
+}
+
+bool CCMenu::ccTouchBegan(CCTouch* touch, CCEvent* event) {
+    CC_UNUSED_PARAM(event);
+    if (m_eState != kCCMenuStateWaiting || !m_bVisible || !m_bEnabled) {
+        return false;
+    }
+    for (CCNode* c = m_pParent; c != nullptr; c = c->getParent()) {
+        if (!c->isVisible()) {
+            return false;
+        }
+    }
+    m_pSelectedItem = itemForTouch(touch);
+    if (!m_pSelectedItem) {
+        return false;
+    }
+    m_eState = kCCMenuStateTrackingTouch;
+    m_pSelectedItem->selected();
+    playItemEffect(m_pSelectedItem);
+    return true;
+}
+
+void CCMenu::ccTouchEnded(CCTouch* touch, CCEvent* event) {
+    CC_UNUSED_PARAM(touch);
+    CC_UNUSED_PARAM(event);
+    if (m_eState != kCCMenuStateTrackingTouch) {
+        return;
+    }
+    m_eState = kCCMenuStateWaiting;
+    CCMenuItem* item = m_pSelectedItem;
+    if (item) {
+        item->retain();  // activation may remove the item (or the whole menu)
+        item->unselected();
+        item->activate();
+        item->release();
+    }
+}
+
+void CCMenu::ccTouchCancelled(CCTouch* touch, CCEvent* event) {
+    CC_UNUSED_PARAM(touch);
+    CC_UNUSED_PARAM(event);
+    if (m_eState != kCCMenuStateTrackingTouch) {
+        return;
+    }
+    if (m_pSelectedItem) {
+        m_pSelectedItem->unselected();
+    }
+    m_eState = kCCMenuStateWaiting;
+}
+
+void CCMenu::ccTouchMoved(CCTouch* touch, CCEvent* event) {
+    CC_UNUSED_PARAM(event);
+    if (m_eState != kCCMenuStateTrackingTouch) {
+        return;
+    }
+    CCMenuItem* currentItem = itemForTouch(touch);
+    if (currentItem != m_pSelectedItem) {
+        if (m_pSelectedItem) {
+            m_pSelectedItem->unselected();
+        }
+        m_pSelectedItem = currentItem;
+        if (m_pSelectedItem) {
+            m_pSelectedItem->selected();
+        }
+    }
+}
+
+CCMenuItem* CCMenu::itemForTouch(CCTouch* touch) {
+    CCPoint touchLocation = touch->getLocation();
+    CCObject* obj = nullptr;
+    CCARRAY_FOREACH(m_pChildren, obj) {
+        CCMenuItem* child = dynamic_cast<CCMenuItem*>(obj);
+        if (child && child->isVisible() && child->isEnabled()) {
+            CCPoint local = child->convertToNodeSpace(touchLocation);
+            CCRect r = child->rect();
+            r.origin = CCPointZero;
+            if (r.containsPoint(local)) {
+                return child;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void CCMenu::alignItemsVertically() {
+    alignItemsVerticallyWithPadding(kDefaultPadding);
+}
+
+void CCMenu::alignItemsVerticallyWithPadding(float padding) {
+    float height = -padding;
+    CCObject* obj = nullptr;
+    CCARRAY_FOREACH(m_pChildren, obj) {
+        CCNode* child = static_cast<CCNode*>(obj);
+        height += child->getContentSize().height * child->getScaleY() + padding;
+    }
+    float y = height / 2.0f;
+    CCARRAY_FOREACH(m_pChildren, obj) {
+        CCNode* child = static_cast<CCNode*>(obj);
+        float h = child->getContentSize().height * child->getScaleY();
+        child->setPosition(ccp(0, y - h / 2.0f));
+        y -= h + padding;
+    }
+}
+
+void CCMenu::alignItemsHorizontally() {
+    alignItemsHorizontallyWithPadding(kDefaultPadding);
+}
+
+void CCMenu::alignItemsHorizontallyWithPadding(float padding) {
+    float width = -padding;
+    CCObject* obj = nullptr;
+    CCARRAY_FOREACH(m_pChildren, obj) {
+        CCNode* child = static_cast<CCNode*>(obj);
+        width += child->getContentSize().width * child->getScaleX() + padding;
+    }
+    float x = -width / 2.0f;
+    CCARRAY_FOREACH(m_pChildren, obj) {
+        CCNode* child = static_cast<CCNode*>(obj);
+        float w = child->getContentSize().width * child->getScaleX();
+        child->setPosition(ccp(x + w / 2.0f, 0));
+        x += w + padding;
+    }
+}
+
+NS_CC_END

@@ -1,0 +1,78 @@
+// A layer holding menu items. A touch that begins on a visible, enabled item selects it (and
+// plays the item's click sound), moving selects whatever item is under the finger, lifting
+// activates the selected item, cancelling unselects it. The menu registers as a swallowing
+// targeted delegate at its touch priority (kCCMenuHandlerPriority unless changed).
+#ifndef __CCMENU_H_
+#define __CCMENU_H_
+
+#include <cstdarg>
+
+#include "CCLayer.h"
+#include "CCMenuItem.h"
+
+NS_CC_BEGIN
+
+typedef enum { kCCMenuStateWaiting, kCCMenuStateTrackingTouch } tCCMenuState;
+
+enum {
+    kCCMenuHandlerPriority = -128,
+};
+
+class CCMenu : public CCLayerRGBA {
+public:
+    CCMenu() : m_bEnabled(false), m_eState(kCCMenuStateWaiting), m_pSelectedItem(nullptr) {}
+    virtual ~CCMenu() {}
+
+    static CCMenu* create();
+    static CCMenu* create(CCMenuItem* item, ...) __attribute__((sentinel));
+    static CCMenu* createWithArray(CCArray* pArrayOfItems);
+    static CCMenu* createWithItem(CCMenuItem* item);
+    static CCMenu* createWithItems(CCMenuItem* firstItem, va_list args);
+
+    bool init();
+    bool initWithArray(CCArray* pArrayOfItems);
+
+    void alignItemsVertically();
+    void alignItemsVerticallyWithPadding(float padding);
+    void alignItemsHorizontally();
+    void alignItemsHorizontallyWithPadding(float padding);
+
+    void setHandlerPriority(int newPriority);
+
+    virtual void addChild(CCNode* child);
+    virtual void addChild(CCNode* child, int zOrder);
+    virtual void addChild(CCNode* child, int zOrder, int tag);
+    virtual void removeChild(CCNode* child, bool cleanup);
+    using CCNode::removeChild;
+
+    virtual void registerWithTouchDispatcher();
+    virtual bool ccTouchBegan(CCTouch* touch, CCEvent* event);
+    virtual void ccTouchEnded(CCTouch* touch, CCEvent* event);
+    virtual void ccTouchCancelled(CCTouch* touch, CCEvent* event);
+    virtual void ccTouchMoved(CCTouch* touch, CCEvent* event);
+
+    virtual void onExit();
+
+    virtual void setOpacityModifyRGB(bool bValue) { CC_UNUSED_PARAM(bValue); }
+    virtual bool isOpacityModifyRGB(void) { return false; }
+
+    virtual bool isEnabled() { return m_bEnabled; }
+    virtual void setEnabled(bool value) { m_bEnabled = value; }
+
+    // Where menus play their items' click sounds from.
+    static const char* soundFolder() { return "Sound/"; }
+
+protected:
+    // The first visible, enabled item whose rectangle holds the touch.
+    CCMenuItem* itemForTouch(CCTouch* touch);
+    // Plays "Sound/" + the item's effect once, unless the effect is empty.
+    void playItemEffect(CCMenuItem* item);
+
+    bool m_bEnabled;
+    tCCMenuState m_eState;
+    CCMenuItem* m_pSelectedItem;
+};
+
+NS_CC_END
+
+#endif

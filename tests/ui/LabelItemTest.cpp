@@ -1,0 +1,82 @@
+// The press zoom of label items and the toggle item.
+#include "CCMenu.h"
+#include "CCMenuItem.h"
+#include "UiFixture.h"
+
+using namespace cocos2d;
+
+namespace {
+class LabelItemTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        CCNode* label = CCNode::create();
+        label->setContentSize(CCSizeMake(80, 30));
+        item = CCMenuItemLabel::create(label);
+        item->setPosition(ccp(200, 200));
+        CCMenu* menu = CCMenu::create(item, nullptr);
+        menu->setPosition(CCPointZero);
+        scene->addChild(menu);
+    }
+    CCMenuItemLabel* item = nullptr;
+};
+}  // namespace
+
+TEST_F(LabelItemTest, PressZoomsToOnePointTwoAndBack) {
+    EXPECT_TRUE(item->isScaleEnabled());
+    touch("began", 1, 200, 200);
+    step(12);  // 0.2 s: the 0.1 s zoom is over
+    EXPECT_NEAR(item->getScale(), 1.2f, 1e-4);
+    touch("ended", 1, 200, 200);
+    EXPECT_FLOAT_EQ(item->getScale(), 1.0f);  // activation resets to the resting scale
+}
+
+TEST_F(LabelItemTest, ScaleDisabledItemStaysStillAndStillActivates) {
+    int taps = 0;
+    struct Counter : CCObject {
+        int* taps;
+        void onTap(CCObject*) { ++*taps; }
+    } counter;
+    counter.taps = &taps;
+    item->setTarget(&counter, menu_selector(Counter::onTap));
+    item->setScaleEnabled(false);
+    touch("began", 1, 200, 200);
+    step(12);
+    EXPECT_FLOAT_EQ(item->getScale(), 1.0f);
+    touch("ended", 1, 200, 200);
+    EXPECT_EQ(taps, 1);
+    item->setTarget(nullptr, nullptr);
+}
+
+TEST_F(LabelItemTest, QuickSecondPressDoesNotCompoundTheZoom) {
+    touch("began", 1, 200, 200);
+    step(3);
+    touch("moved", 1, 600, 600);  // unselected: zooming back
+    step(1);
+    touch("moved", 1, 200, 200);  // pressed again while the zoom action runs
+    step(12);
+    EXPECT_NEAR(item->getScale(), 1.2f, 1e-4);
+    touch("cancelled", 1, 200, 200);
+    step(12);
+    EXPECT_NEAR(item->getScale(), 1.0f, 1e-4);
+}
+
+TEST_F(LabelItemTest, ToggleCyclesThroughItsSubItems) {
+    CCMenuItem* on = CCMenuItem::create();
+    on->setContentSize(CCSizeMake(40, 40));
+    CCMenuItem* off = CCMenuItem::create();
+    off->setContentSize(CCSizeMake(60, 40));
+    CCMenuItemToggle* toggle = CCMenuItemToggle::create(on);
+    toggle->addSubItem(off);
+    toggle->setPosition(ccp(500, 300));
+    CCMenu* menu = CCMenu::create(toggle, nullptr);
+    menu->setPosition(CCPointZero);
+    scene->addChild(menu);
+    EXPECT_EQ(toggle->getSelectedIndex(), 0u);
+    tap(500, 300);
+    EXPECT_EQ(toggle->getSelectedIndex(), 1u);
+    EXPECT_EQ(toggle->selectedItem(), off);
+    EXPECT_FLOAT_EQ(toggle->getContentSize().width, 60);
+    tap(500, 300);
+    EXPECT_EQ(toggle->getSelectedIndex(), 0u);
+}
