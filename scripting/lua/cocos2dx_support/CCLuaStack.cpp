@@ -1,6 +1,7 @@
 #include "CCLuaStack.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -228,8 +229,12 @@ int CCLuaStack::executeScriptFile(const char* filename) {
         status = lua_pcall(m_state, 0, LUA_MULTRET, 0);
     --m_callFromLua;
     CCAssert(m_callFromLua >= 0, "m_callFromLua >= 0");
-    if (status != 0)
+    m_lastScriptFileError.clear();
+    if (status != 0) {
+        const char* message = lua_tostring(m_state, -1);
+        m_lastScriptFileError = message ? message : "(error object is not a string)";
         lua_pop(m_state, 1);
+    }
     return status;
 }
 
@@ -457,7 +462,7 @@ int CCLuaStack::luaLoadBuffer(lua_State* L, const char* chunk, int chunkSize,
         // No plaintext (wrong key, damaged file) compiles as an empty chunk.
         int status = luaL_loadbuffer(L, plain ? reinterpret_cast<const char*>(plain) : "",
                                      plainLength, chunkName);
-        delete[] plain;
+        std::free(plain);
         return status;
     }
     return luaL_loadbuffer(L, chunk ? chunk : "", static_cast<size_t>(chunkSize), chunkName);
@@ -545,7 +550,7 @@ extern "C" int scriptModuleLoader(lua_State* L) {
     } else {
         luaL_loadbuffer(L, reinterpret_cast<const char*>(chunk), size, chunkName.c_str());
     }
-    delete[] chunk;
+    std::free(chunk);
     return 1;
 }
 #else

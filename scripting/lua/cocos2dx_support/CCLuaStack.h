@@ -50,6 +50,9 @@ public:
     // Runs the entry script: resolved through the search paths and read with luaL_loadfile,
     // never decrypted. Returns the Lua status (0 on success); the error message is dropped.
     virtual int executeScriptFile(const char* filename);
+    // The message of the last executeScriptFile that failed (empty after one that succeeded),
+    // so the shell can show why the entry script did not run.
+    const std::string& getLastScriptFileError() const { return m_lastScriptFileError; }
     virtual int executeGlobalFunction(const char* functionName);
 
     // Drops everything on the Lua stack.
@@ -106,6 +109,7 @@ protected:
     char* m_cipherSign;
     int m_cipherSignLength;
     bool m_closing;
+    std::string m_lastScriptFileError;
 };
 
 NS_CC_END
