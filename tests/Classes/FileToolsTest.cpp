@@ -13,6 +13,11 @@
 #include "CCCommon.h"
 #include "FileTools.h"
 
+extern "C" {
+#include "lauxlib.h"
+#include "lua.h"
+}
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -255,6 +260,29 @@ TEST_F(FileToolsTest, WriteFileWithoutBytesOrTargetFails) {
     }
     EXPECT_FALSE(fs::exists(m_caches + "/escape.bin"));
     EXPECT_FALSE(fs::exists(m_cache + "sibling.bin"));
+}
+
+// The scripts' constructor sees the arguments as the binding leaves them on the Lua stack
+// (class table, name, data, length): a length beyond the string is cut to the string.
+TEST_F(FileToolsTest, ScriptConstructorCopiesNoMoreThanTheString) {
+    FileTools::sharedFileTools()->setDirName(m_name.c_str());
+    lua_State* L = luaL_newstate();
+    lua_newtable(L);
+    lua_pushstring(L, "/s.bin");
+    lua_pushlstring(L, "ab\0cd", 5);
+    lua_pushnumber(L, 4096);
+    const char* data = lua_tostring(L, 3);
+
+    CCResourceFileData tooLong("/s.bin", data, 4096, L);
+    EXPECT_EQ(tooLong.getLength(), 5u) << "embedded NUL kept, nothing past the end";
+    CCResourceFileData shorter("/s.bin", data, 3, L);
+    EXPECT_EQ(shorter.getLength(), 3u);
+    CCResourceFileData none("/s.bin", nullptr, 10, L);
+    EXPECT_EQ(none.getLength(), 0u);
+    EXPECT_FALSE(none.writeFile());
+    EXPECT_TRUE(tooLong.writeFile());
+    EXPECT_EQ(fs::file_size(m_cache + "/s.bin"), 5u);
+    lua_close(L);
 }
 
 }  // namespace
