@@ -1,0 +1,146 @@
+// The client library against the dev server, a separate implementation of the wire format:
+// the key handshake, enciphered echo both ways, chat relay between two clients, the clock.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "CCClock.h"
+#include "GameConnection.h"
+
+using Tessel::GameConnection;
+
+extern char** environ;
+
+namespace {
+
+class DevServer {
+public:
+    DevServer() {
+        std::string binary = std::string(BM_BINARY_DIR) + "/bin/brightmoor-devserver";
+        int out[2];
+        if (pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const char* argv[] = {binary.c_str(), "--port", "0", "--host", "127.0.0.1", nullptr};
+        if (posix_spawn(&m_pid, binary.c_str(), &actions, nullptr,
+                        const_cast<char* const*>(argv), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        FILE* lines = fdopen(out[0], "r");
+        if (lines && std::fscanf(lines, "listening on %d", &m_port) != 1) m_port = 0;
+        if (lines) std::fclose(lines);
+    }
+    ~DevServer() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    int port() const { return m_port; }
+
+private:
+    pid_t m_pid = -1;
+    int m_port = 0;
+};
+
+ProtocolPacket* waitFor(GameConnection* connection, int type) {
+    for (int i = 0; i < 3000; ++i) {
+        while (ProtocolPacket* p = connection->getPacket()) {
+            if (p->type() == type) return p;
+            p->release();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return nullptr;
+}
+
+// Connects, says hello and installs the keys the server hands out; returns the client id.
+int joinWithKeys(GameConnection* connection) {
+    if (connection->connect() != 0) return -1;
+    connection->start();
+    ProtocolPacket hello;
+    hello.type(1);
+    std::string name = "tester";
+    hello.writeString(name);
+    connection->sendPacket(&hello);
+    ProtocolPacket* keys = waitFor(connection, 2);
+    if (!keys) return -1;
+    int id = keys->readInt();
+    std::string sendKey = keys->readString(32);
+    std::string readKey = keys->readString(32);
+    keys->release();
+    connection->sendKey(sendKey);
+    connection->readKey(readKey);
+    return id;
+}
+
+std::string body(ProtocolPacket* p) {
+    std::string s(p->size(), '\0');
+    p->buffer()->copyOut(&s[0], p->size());
+    return s;
+}
+
+}  // namespace
+
+TEST(DevServer, HandshakeEchoChatAndClock) {
+    DevServer server;
+    ASSERT_GT(server.port(), 0) << "brightmoor-devserver did not start";
+    GameConnection* alice = new GameConnection("127.0.0.1", server.port());
+    GameConnection* bob = new GameConnection("127.0.0.1", server.port());
+    int aliceId = joinWithKeys(alice);
+    int bobId = joinWithKeys(bob);
+    ASSERT_GT(aliceId, 0);
+    ASSERT_GT(bobId, 0);
+
+    // Enciphered echo: the server deciphers, checks digest and sequence, and answers in a
+    // flagged, enciphered frame that the client deciphers with its read key.
+    ProtocolPacket echo;
+    echo.type(20);
+    std::string text = "ping across the cipher";
+    echo.writeString(text);
+    alice->sendPacket(&echo);
+    ProtocolPacket* reply = waitFor(alice, 21);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(body(reply), text);
+    reply->release();
+
+    // Bob must have sent one enciphered frame before the server enciphers to him.
+    bob->sendPacket(&echo);
+    reply = waitFor(bob, 21);
+    ASSERT_NE(reply, nullptr);
+    reply->release();
+
+    ProtocolPacket chat;
+    chat.type(10);
+    std::string line = "hello bob";
+    chat.writeString(line);
+    alice->sendPacket(&chat);
+    ProtocolPacket* relayed = waitFor(bob, 11);
+    ASSERT_NE(relayed, nullptr);
+    EXPECT_EQ(relayed->readInt(), aliceId);
+    EXPECT_EQ(body(relayed), "hello bob");
+    relayed->release();
+
+    ProtocolPacket request;
+    request.type(0);
+    alice->sendPacket(&request);
+    ProtocolPacket* time = waitFor(alice, 4);
+    ASSERT_NE(time, nullptr);
+    time->release();
+    double skew = alice->getServerTime() - (double)cocos2d::CCClock::nowMilliseconds();
+    EXPECT_LT(std::abs(skew), 2000.0);
+    EXPECT_EQ(alice->getState(), GameConnection::CONNECTION_STATE_OPEN);
+
+    alice->release();
+    bob->release();
+}
