@@ -1,7 +1,7 @@
 #include "CCCipher.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace cocos2d {
 
@@ -126,7 +126,7 @@ unsigned char* ccDecryptPayload(const unsigned char* data, size_t length, const 
 
     // The cipher works in place in the buffer that is handed out: 4·n bytes of words plus one
     // for the terminating NUL of the plaintext.
-    unsigned char* buffer = new (std::nothrow) unsigned char[4 * n + 1];
+    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(4 * n + 1));
     if (!buffer)
         return nullptr;
     std::memcpy(buffer, data, length);
@@ -139,7 +139,7 @@ unsigned char* ccDecryptPayload(const unsigned char* data, size_t length, const 
     const uint64_t plainLength = load32(buffer + 4 * (n - 1));
     const uint64_t words = n;
     if (plainLength + 7 < 4 * words || plainLength > 4 * words - 4) {
-        delete[] buffer;
+        std::free(buffer);
         return nullptr;
     }
     buffer[plainLength] = 0;

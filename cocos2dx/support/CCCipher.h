@@ -27,10 +27,11 @@ bool ccHasSignature(const unsigned char* data, size_t length, const unsigned cha
                     size_t signLength);
 
 // Decrypts a ciphertext (the bytes after the signature). Returns a buffer allocated with
-// new[] that holds the plaintext followed by one NUL byte, and stores the plaintext length in
-// *outLength; returns null (length 0) when there is no plaintext: an empty or one-word input,
-// or a length word that does not fit the ciphertext (wrong key, damaged file). A trailing
-// partial word is completed with zero bytes. Never reads outside [data, data + length).
+// malloc (release it with free, as the buffers of CCFileUtils::getFileData) that holds the
+// plaintext followed by one NUL byte, and stores the plaintext length in *outLength; returns null
+// (length 0) when there is no plaintext: an empty or one-word input, or a length word that does not
+// fit the ciphertext (wrong key, damaged file). A trailing partial word is completed with zero
+// bytes. Never reads outside [data, data + length).
 unsigned char* ccDecryptPayload(const unsigned char* data, size_t length, const unsigned char* key,
                                 size_t keyLength, size_t* outLength);
 

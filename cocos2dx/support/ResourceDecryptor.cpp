@@ -1,5 +1,6 @@
 #include "ResourceDecryptor.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "CCCipher.h"
@@ -81,7 +82,7 @@ unsigned char* ResourceDecryptor::getFileData(const char* path, const char* mode
             *outSize = size;
         return raw;
     }
-    delete[] raw;
+    std::free(raw);
     if (outSize)
         *outSize = plainSize;
     return plain;

@@ -22,7 +22,8 @@ public:
     // Reads the whole file with CCFileUtils::getFileData. When decryption is enabled and the
     // file begins with the signature, the rest is decrypted and the plaintext returned instead
     // (null when it does not decrypt). A file shorter than the signature is returned as it is.
-    // The caller releases the result with delete[]; outSize (when given) gets its length.
+    // The caller releases the result with free(), as for CCFileUtils::getFileData; outSize
+    // (when given) gets its length.
     unsigned char* getFileData(const char* path, const char* mode, unsigned long* outSize);
 
     // The same decision on bytes already in memory; returns null when data is returned as it

@@ -1,0 +1,11 @@
+#include "GameScriptApi.h"
+
+#include "CCLuaStack.h"
+
+namespace Quill {
+
+void registerGameScriptApi() {
+    cocos2d::CCLuaStack::addRegistration(tolua_Game_open);
+}
+
+}  // namespace Quill

@@ -1,0 +1,168 @@
+// Native code calling script handlers: the one calling convention, result conversion, the
+// message handler, engine assertions inside handlers, the engine's events and the file bridge.
+#include <gmock/gmock.h>
+
+#include "CCArray.h"
+#include "CCBool.h"
+#include "CCDouble.h"
+#include "CCNode.h"
+#include "CCString.h"
+#include "CtoLuaManager.h"
+#include "ScriptTestSupport.h"
+#include "TempDir.h"
+#include "tolua_fix.h"
+
+using ::testing::HasSubstr;
+using namespace cocos2d;
+
+class BridgeTest : public LuaEngineTest {
+protected:
+    // Stores the function the chunk returns and gives its handler id.
+    int handler(const std::string& functionChunk) {
+        EXPECT_EQ(run("return " + functionChunk), "");
+        int id = toluafix_ref_function(L, 1, 0);
+        lua_settop(L, 0);
+        return id;
+    }
+    int call(int id, int argument) {
+        stack->clean();
+        stack->pushInt(argument);
+        int ret = stack->executeFunctionByHandler(id, 1);
+        EXPECT_EQ(lua_gettop(L), 0);
+        stack->clean();
+        return ret;
+    }
+};
+
+TEST_F(BridgeTest, HandlerResultsBecomeIntegers) {
+    struct Case {
+        const char* function;
+        int expected;
+    } cases[] = {
+        {"function() return true end", 1},
+        {"function() return false end", 0},
+        {"function() return 2.9 end", 2},
+        {"function() return -2.9 end", -2},
+        {"function() return '5' end", 0},
+        {"function() return nil end", 0},
+        {"function() end", 0},
+        {"function() return {} end", 0},
+        {"function(n) return n * 3 end", 21},
+        {"function() return 1e300 end", 2147483647},
+        {"function() error('handler failed') end", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(call(handler(c.function), 7), c.expected) << c.function;
+}
+
+TEST_F(BridgeTest, MissingHandlersCallNothingAndDropTheArguments) {
+    stack->pushInt(1);
+    stack->pushString("dropped");
+    EXPECT_EQ(stack->executeFunctionByHandler(0, 2), 0);
+    EXPECT_EQ(lua_gettop(L), 0);
+    stack->pushNil();
+    EXPECT_EQ(stack->executeFunctionByHandler(toluafix_next_function_refid() + 100, 1), 0);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(BridgeTest, ErrorsGoToTheTracebackHandlerAndTheCallerContinues) {
+    ASSERT_EQ(
+        run("seen = {}; function __G__TRACKBACK__(msg) seen[#seen + 1] = msg; return msg end"), "");
+    EXPECT_EQ(call(handler("function() error('first') end"), 0), 0);
+    EXPECT_EQ(call(handler("function() return 5 end"), 0), 5);
+    EXPECT_EQ(number("return #seen"), 1);
+    EXPECT_THAT(eval("return seen[1]"), HasSubstr("first"));
+}
+
+TEST_F(BridgeTest, EngineAssertionInsideAHandlerBecomesAScriptError) {
+    ASSERT_EQ(run("seen = nil; function __G__TRACKBACK__(msg) seen = msg end"), "");
+    int id =
+        handler("function() ProbeObject:create():failAssertion(); reached = true; return 1 end");
+    EXPECT_EQ(call(id, 0), 0);
+    EXPECT_THAT(eval("return seen"), HasSubstr("ASSERT FAILED ON LUA EXECUTE: probe assertion"));
+    EXPECT_EQ(eval("return reached"), "nil");
+    EXPECT_EQ(stack->getCallFromLua(), 0);
+    // Outside script execution the script engine declines (the assertion would stop the program).
+    EXPECT_FALSE(stack->handleAssert("not in a script"));
+}
+
+TEST_F(BridgeTest, ArgumentsArriveInOrderWithTheirTypes) {
+    int id = handler("function(...) args = {...}; n = select('#', ...) end");
+    CCObject* object = ProbeObject::create("pushed");
+    stack->clean();
+    stack->pushInt(3);
+    stack->pushFloat(1.5f);
+    stack->pushBoolean(true);
+    stack->pushString("text");
+    stack->pushNil();
+    stack->pushCCObject(object, "ProbeObject");
+    stack->executeFunctionByHandler(id, 6);
+    EXPECT_EQ(number("return n"), 6);
+    EXPECT_EQ(eval("return string.format('%s %s %s %s %s', args[1], args[2], tostring(args[3]), "
+                   "args[4], tostring(args[5]))"),
+              "3 1.5 true text nil");
+    EXPECT_EQ(eval("return args[6]:getName()"), "pushed");
+    EXPECT_EQ(object->m_nLuaID, static_cast<int>(object->m_uID));
+}
+
+TEST_F(BridgeTest, ReturnArrayCollectsResultsInOrder) {
+    int id = handler("function() return true, 2.5, 'three', ProbeObject:create('four'), nil end");
+    CCArray* results = CCArray::create();
+    stack->executeFunctionReturnArray(id, 0, 5, results);
+    EXPECT_EQ(lua_gettop(L), 0);
+    ASSERT_EQ(results->count(), 4u);
+    EXPECT_TRUE(dynamic_cast<CCBool*>(results->objectAtIndex(0))->getValue());
+    EXPECT_DOUBLE_EQ(dynamic_cast<CCDouble*>(results->objectAtIndex(1))->getValue(), 2.5);
+    EXPECT_STREQ(dynamic_cast<CCString*>(results->objectAtIndex(2))->getCString(), "three");
+    EXPECT_EQ(dynamic_cast<ProbeObject*>(results->objectAtIndex(3))->name, "four");
+
+    CCArray* none = CCArray::create();
+    stack->executeFunctionReturnArray(handler("function() error('x') end"), 0, 2, none);
+    EXPECT_EQ(none->count(), 0u);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(BridgeTest, EngineEventsReachTheirHandlers) {
+    ASSERT_EQ(run("node = CCNode:create(); node:retain();"
+                  "node:registerScriptHandler(function(event) events = (events or '') .. event .. "
+                  "' ' end)"),
+              "");
+    lua_settop(L, 0);
+    CCNode* node =
+        static_cast<CCNode*>(tolua_tousertype(L, (lua_getglobal(L, "node"), 1), nullptr));
+    ASSERT_NE(node, nullptr);
+    for (int action : {kCCNodeOnEnter, kCCNodeOnEnterTransitionDidFinish,
+                       kCCNodeOnExitTransitionDidStart, kCCNodeOnExit, kCCNodeOnCleanup}) {
+        engine->executeNodeEvent(node, action);
+    }
+    EXPECT_EQ(eval("return events"),
+              "enter enterTransitionFinish exitTransitionStart exit cleanup ");
+
+    int scheduled = handler("function(dt) got_dt = dt; return 1 end");
+    EXPECT_EQ(engine->executeSchedule(scheduled, 0.25f), 1);
+    EXPECT_EQ(number("return got_dt"), 0.25);
+
+    int event =
+        handler("function(name, source) got = name .. ':' .. source:getName(); return 4 end");
+    EXPECT_EQ(engine->executeEvent(event, "tapped", ProbeObject::create("src"), "ProbeObject"), 4);
+    EXPECT_EQ(eval("return got"), "tapped:src");
+    ASSERT_EQ(run("node:release(); node = nil"), "");
+}
+
+TEST_F(BridgeTest, ExecuteFunctionInFileRunsTheFileAndCallsItsGlobal) {
+    TempDir dir;
+    std::string file = dir.write("behaviour.lua",
+                                 "runs = (runs or 0) + 1\n"
+                                 "function onWander(sprite) got = type(sprite); return 1 end\n");
+    Quill::CtoLuaManager* manager = Quill::CtoLuaManager::sharedManager();
+    manager->setLuaEngine(engine);
+    EXPECT_EQ(manager->getFullPath(file.c_str()), file);
+    int marker = 0;
+    manager->executeFunctionInFile(file.c_str(), "onWander", &marker);
+    EXPECT_EQ(eval("return got"), "userdata");
+    manager->executeFunctionInFile(file.c_str(), "notDefinedHere", &marker);
+    EXPECT_EQ(number("return runs"), 2);  // loaded anew every call
+    EXPECT_EQ(eval("return notDefinedHere"), "nil");
+    manager->executeFunctionInFile(dir.file("missing.lua").c_str(), "onWander", &marker);
+    EXPECT_EQ(number("return runs"), 2);
+}
