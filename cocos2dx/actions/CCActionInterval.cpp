@@ -297,18 +297,25 @@ void CCRepeat::update(float dt) {
         return;
     }
     if (dt >= m_fNextDt) {
+        bool lastRoundDone = false;
         while (dt > m_fNextDt && m_uTotal < m_uTimes && m_pTarget) {
             m_pInnerAction->update(1.0f);
             m_uTotal++;
             m_pInnerAction->stop();
+            if (m_uTotal == m_uTimes) {
+                lastRoundDone = true;
+                break;
+            }
             m_pInnerAction->startWithTarget(m_pTarget);
             m_fNextDt += slice;
         }
         if (dt >= 1.0f && m_uTotal < m_uTimes)
             m_uTotal++;
         if (m_uTotal == m_uTimes) {
-            m_pInnerAction->update(1);
-            m_pInnerAction->stop();
+            if (!lastRoundDone) {
+                m_pInnerAction->update(1);
+                m_pInnerAction->stop();
+            }
         } else {
             m_pInnerAction->update((dt - (m_fNextDt - slice)) / slice);
         }

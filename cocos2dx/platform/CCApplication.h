@@ -4,6 +4,7 @@
 #ifndef __CC_APPLICATION_H__
 #define __CC_APPLICATION_H__
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -35,6 +36,9 @@ public:
     // From LANG / LC_ALL / LC_MESSAGES; English when unknown.
     virtual ccLanguageType getCurrentLanguage();
     virtual TargetPlatform getTargetPlatform();
+    // The scripts' process exit: ends the process at once with the status (exit handlers and
+    // static destructors run; nothing is saved first).
+    void exit(int status) { ::exit(status); }
 
     void setResourceRootPath(const std::string& rootResDir);
     const std::string& getResourceRootPath(void);

@@ -1,0 +1,203 @@
+// Director: scene changes at the next frame, enter/exit order, view and projection.
+#include <gtest/gtest.h>
+
+#include "FakeScriptEngine.h"
+#include "cocos2d.h"
+
+USING_NS_CC;
+
+namespace {
+
+class DirectorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CCScriptEngineManager::sharedManager()->setScriptEngine(new FakeScriptEngine(&log));
+        director = CCDirector::sharedDirector();
+        director->setFixedDeltaTime(1.0f / 60);
+        CCEGLView* view = CCEGLView::sharedOpenGLView();
+        view->setFrameSize(1920, 1080);
+        director->setOpenGLView(view);
+        view->setDesignResolutionSize(960, 640, kResolutionShowAll);
+    }
+    void TearDown() override {
+        director->end();
+        director->mainLoop();  // purges the director
+        CCScriptEngineManager::sharedManager()->removeScriptEngine();
+        CCPoolManager::sharedPoolManager()->pop();
+    }
+    CCScene* scene(int tag) {
+        CCScene* s = CCScene::create();
+        s->setTag(tag);
+        s->registerScriptHandler(tag);
+        return s;
+    }
+    std::vector<std::string> log;
+    CCDirector* director = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DirectorTest, SceneChangesTakeEffectAtTheNextFrame) {
+    CCScene* a = scene(1);
+    director->runWithScene(a);
+    EXPECT_EQ(nullptr, director->getRunningScene());
+    director->mainLoop();
+    EXPECT_EQ(a, director->getRunningScene());
+    EXPECT_EQ((std::vector<std::string>{"1:enter", "1:enterDone"}), log);
+
+    log.clear();
+    CCScene* b = scene(2);
+    director->pushScene(b);
+    EXPECT_EQ(a, director->getRunningScene());
+    director->mainLoop();
+    EXPECT_EQ(b, director->getRunningScene());
+    // Pushing keeps the old scene (no cleanup).
+    EXPECT_EQ((std::vector<std::string>{"1:exitStart", "1:exit", "2:enter", "2:enterDone"}), log);
+
+    log.clear();
+    director->popScene();
+    director->mainLoop();
+    EXPECT_EQ(a, director->getRunningScene());
+    EXPECT_EQ(
+        (std::vector<std::string>{"2:exitStart", "2:exit", "2:cleanup", "1:enter", "1:enterDone"}),
+        log);
+
+    log.clear();
+    CCScene* c = scene(3);
+    c->retain();
+    director->replaceScene(c);
+    director->mainLoop();
+    EXPECT_EQ(c, director->getRunningScene());
+    EXPECT_EQ(1u, director->getScenesStackCount());
+    EXPECT_EQ(
+        (std::vector<std::string>{"1:exitStart", "1:exit", "1:cleanup", "3:enter", "3:enterDone"}),
+        log);
+
+    director->pushScene(scene(4));
+    director->pushScene(scene(5));
+    director->mainLoop();
+    director->popToRootScene();
+    director->mainLoop();
+    EXPECT_EQ(c, director->getRunningScene());
+    c->release();
+}
+
+TEST_F(DirectorTest, FrameRunsSchedulerAndActionsUnlessPaused) {
+    CCScene* a = scene(1);
+    CCNode* n = CCNode::create();
+    a->addChild(n);
+    director->runWithScene(a);
+    director->mainLoop();
+    n->runAction(CCMoveBy::create(1.0f, ccp(60, 0)));
+    director->mainLoop();  // first step: elapsed 0
+    director->mainLoop();
+    EXPECT_NEAR(1, n->getPositionX(), 1e-4);
+    unsigned int frames = director->getTotalFrames();
+    director->pause();
+    EXPECT_TRUE(director->isPaused());
+    EXPECT_DOUBLE_EQ(0.25, director->getAnimationInterval());
+    director->mainLoop();
+    EXPECT_NEAR(1, n->getPositionX(), 1e-4);
+    EXPECT_EQ(frames + 1, director->getTotalFrames());  // still drawn while paused
+    director->resume();
+    EXPECT_DOUBLE_EQ(1.0 / 60, director->getAnimationInterval());
+    director->mainLoop();
+    EXPECT_NEAR(2, n->getPositionX(), 1e-4);
+
+    director->stopAnimation();
+    director->mainLoop();
+    EXPECT_NEAR(2, n->getPositionX(), 1e-4);
+    director->startAnimation();
+}
+
+TEST_F(DirectorTest, ViewSizesConversionsAndProjection) {
+    EXPECT_FLOAT_EQ(960, director->getWinSize().width);
+    EXPECT_FLOAT_EQ(640, director->getVisibleSize().height);
+    EXPECT_FLOAT_EQ(0, director->getVisibleOrigin().x);
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    // 1920x1080 frame, 960x640 design, show all: scale 1.6875, pillar-boxed.
+    EXPECT_FLOAT_EQ(1.6875f, view->getScaleX());
+    EXPECT_FLOAT_EQ(1.6875f, view->getScaleY());
+    EXPECT_FLOAT_EQ((1920 - 960 * 1.6875f) / 2, view->getViewPortRect().origin.x);
+    EXPECT_FLOAT_EQ(0, view->getViewPortRect().origin.y);
+
+    view->setDesignResolutionSize(960, 640, kResolutionNoBorder);
+    EXPECT_FLOAT_EQ(2, view->getScaleX());
+    EXPECT_FLOAT_EQ(1080 / 2.0f, director->getVisibleSize().height);
+    EXPECT_FLOAT_EQ((640 - 540) / 2.0f, director->getVisibleOrigin().y);
+    view->setDesignResolutionSize(960, 640, kResolutionFixedHeight);
+    EXPECT_FLOAT_EQ(ceilf(1920 / 1.6875f), director->getWinSize().width);
+    view->setDesignResolutionSize(960, 640, kResolutionShowAll);
+
+    CCPoint gl = director->convertToGL(ccp(10, 40));
+    EXPECT_FLOAT_EQ(600, gl.y);
+    EXPECT_FLOAT_EQ(40, director->convertToUI(gl).y);
+    EXPECT_FLOAT_EQ(960, director->getWinSizeInPixels().width);
+
+    director->setProjection(kCCDirectorProjection2D);
+    kmMat4 proj;
+    kmGLGetMatrix(KM_GL_PROJECTION, &proj);
+    kmVec3 topRight = {960, 640, 0};
+    kmVec3TransformCoord(&topRight, &topRight, &proj);
+    EXPECT_NEAR(1, topRight.x, 1e-5);
+    EXPECT_NEAR(1, topRight.y, 1e-5);
+    EXPECT_EQ(kCCDirectorProjection2D, director->getProjection());
+
+    director->setProjection(kCCDirectorProjection3D);
+    kmMat4 mv;
+    kmGLGetMatrix(KM_GL_PROJECTION, &proj);
+    kmGLGetMatrix(KM_GL_MODELVIEW, &mv);
+    kmMat4 clip;
+    kmMat4Multiply(&clip, &proj, &mv);
+    kmVec3 centre = {480, 320, 0};
+    kmVec3TransformCoord(&centre, &centre, &clip);
+    EXPECT_NEAR(0, centre.x, 1e-4);
+    EXPECT_NEAR(0, centre.y, 1e-4);
+}
+
+namespace {
+struct RecordingRenderer : public CCFrameRenderer {
+    std::vector<std::string> calls;
+    void beginFrame() override { calls.push_back("begin"); }
+    void endFrame() override { calls.push_back("end"); }
+    void applyProjection(ccDirectorProjection p) override {
+        calls.push_back(p == kCCDirectorProjection2D ? "2d" : "other");
+    }
+};
+}  // namespace
+
+TEST_F(DirectorTest, FrameRendererSeamAndTouchesInPoints) {
+    RecordingRenderer r;
+    director->setFrameRenderer(&r);
+    director->setProjection(kCCDirectorProjection2D);
+    director->runWithScene(scene(1));
+    director->mainLoop();
+    EXPECT_EQ((std::vector<std::string>{"2d", "begin", "end"}), r.calls);
+    director->setFrameRenderer(nullptr);
+
+    // A touch at the frame's centre is the design area's centre, in view points.
+    struct Catcher : public EGLTouchDelegate {
+        CCPoint where;
+        int began = 0, ended = 0;
+        void touchesBegan(CCSet* t, CCEvent*) override {
+            ++began;
+            where = static_cast<CCTouch*>(t->anyObject())->getLocationInView();
+        }
+        void touchesMoved(CCSet*, CCEvent*) override {}
+        void touchesEnded(CCSet*, CCEvent*) override { ++ended; }
+        void touchesCancelled(CCSet*, CCEvent*) override {}
+    } catcher;
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    EGLTouchDelegate* previous = view->getTouchDelegate();
+    view->setTouchDelegate(&catcher);
+    int id = 3;
+    float x = 960, y = 540;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    view->handleTouchesEnd(1, &id, &x, &y);
+    view->handleTouchesEnd(1, &id, &x, &y);  // an unknown finger is ignored
+    EXPECT_EQ(1, catcher.began);
+    EXPECT_EQ(1, catcher.ended);
+    EXPECT_FLOAT_EQ(480, catcher.where.x);
+    EXPECT_FLOAT_EQ(320, catcher.where.y);
+    view->setTouchDelegate(previous);
+}

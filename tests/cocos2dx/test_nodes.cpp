@@ -1,0 +1,208 @@
+// The node tree: children and z-order, transforms, lifecycle events, removal while visiting.
+#include <gtest/gtest.h>
+
+#include "FakeScriptEngine.h"
+#include "cocos2d.h"
+
+USING_NS_CC;
+
+namespace {
+
+void drain() {
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
+std::vector<int> tagsOf(CCNode* parent) {
+    parent->sortAllChildren();
+    std::vector<int> tags;
+    CCObject* o = nullptr;
+    CCARRAY_FOREACH(parent->getChildren(), o) {
+        tags.push_back(static_cast<CCNode*>(o)->getTag());
+    }
+    return tags;
+}
+
+// Records the order in which nodes are visited (draw calls).
+class DrawProbe : public CCNode {
+public:
+    static DrawProbe* create(std::vector<int>* order, int tag) {
+        DrawProbe* p = new DrawProbe();
+        p->m_order = order;
+        p->setTag(tag);
+        p->autorelease();
+        return p;
+    }
+    void draw() override { m_order->push_back(getTag()); }
+    std::vector<int>* m_order = nullptr;
+};
+
+// Removes a sibling (or itself) when drawn.
+class Remover : public CCNode {
+public:
+    CCNode* victim = nullptr;
+    void draw() override {
+        if (victim)
+            victim->removeFromParentAndCleanup(true);
+        victim = nullptr;
+    }
+};
+
+}  // namespace
+
+TEST(NodeTree, ZOrderSortsAndEqualZKeepsOrderOfArrival) {
+    CCNode* parent = CCNode::create();
+    parent->addChild(CCNode::create(), 0, 1);
+    parent->addChild(CCNode::create(), -1, 2);
+    parent->addChild(CCNode::create(), 0, 3);
+    parent->addChild(CCNode::create(), 5, 4);
+    parent->addChild(CCNode::create(), 0, 5);
+    EXPECT_EQ((std::vector<int>{2, 1, 3, 5, 4}), tagsOf(parent));
+    parent->reorderChild(parent->getChildByTag(1), 0);  // re-arrives after 3 and 5
+    EXPECT_EQ((std::vector<int>{2, 3, 5, 1, 4}), tagsOf(parent));
+    parent->getChildByTag(4)->setZOrder(-5);
+    EXPECT_EQ((std::vector<int>{4, 2, 3, 5, 1}), tagsOf(parent));
+
+    parent->removeChildByTag(3);
+    EXPECT_EQ(nullptr, parent->getChildByTag(3));
+    EXPECT_EQ(4u, parent->getChildrenCount());
+    CCNode* c = parent->getChildByTag(5);
+    c->removeFromParent();
+    EXPECT_EQ(nullptr, c->getParent());
+    parent->removeAllChildren();
+    EXPECT_EQ(0u, parent->getChildrenCount());
+    drain();
+}
+
+TEST(NodeTree, VisitDrawsNegativeZBeforeParentAndSkipsInvisible) {
+    std::vector<int> order;
+    DrawProbe* root = DrawProbe::create(&order, 0);
+    root->addChild(DrawProbe::create(&order, 1), 1);
+    root->addChild(DrawProbe::create(&order, -1), -1);
+    DrawProbe* hidden = DrawProbe::create(&order, 9);
+    hidden->addChild(DrawProbe::create(&order, 10));
+    hidden->setVisible(false);
+    root->addChild(hidden, 2);
+    unsigned int depth = kmGLStackDepth(KM_GL_MODELVIEW);
+    root->visit();
+    EXPECT_EQ((std::vector<int>{-1, 0, 1}), order);
+    EXPECT_EQ(depth, kmGLStackDepth(KM_GL_MODELVIEW));
+    drain();
+}
+
+TEST(NodeTree, RemovingSiblingsWhileVisitingIsSafe) {
+    CCNode* root = CCNode::create();
+    Remover* remover = new Remover();
+    remover->autorelease();
+    root->addChild(remover, 0);
+    CCNode* next = CCNode::create();
+    root->addChild(next, 1);
+    remover->victim = next;
+    root->visit();
+    EXPECT_EQ(1u, root->getChildrenCount());
+    remover->victim = remover;  // removes itself while drawn
+    root->visit();
+    EXPECT_EQ(0u, root->getChildrenCount());
+    drain();
+}
+
+TEST(NodeTransform, AnchorScaleRotationAndRoundTrip) {
+    CCNode* parent = CCNode::create();
+    parent->setPosition(ccp(100, 50));
+    parent->setScale(2);
+    CCNode* child = CCNode::create();
+    child->setContentSize(CCSizeMake(40, 20));
+    child->setAnchorPoint(ccp(0.5f, 0.5f));
+    child->setPosition(ccp(10, 10));
+    parent->addChild(child);
+
+    // The anchor (centre) sits at the position: the bottom-left corner is half a size away.
+    CCPoint corner = child->convertToWorldSpace(ccp(0, 0));
+    EXPECT_FLOAT_EQ(100 + 2 * (10 - 20), corner.x);
+    EXPECT_FLOAT_EQ(50 + 2 * (10 - 10), corner.y);
+    CCRect box = child->boundingBox();
+    EXPECT_FLOAT_EQ(-10, box.origin.x);
+    EXPECT_FLOAT_EQ(40, box.size.width);
+
+    child->setRotation(90);  // clockwise
+    CCPoint right = child->convertToWorldSpaceAR(ccp(10, 0));
+    EXPECT_NEAR(120, right.x, 1e-3);
+    EXPECT_NEAR(70 - 20, right.y, 1e-3);
+
+    child->setScaleX(3);
+    child->setSkewX(10);
+    for (CCPoint p : {ccp(0, 0), ccp(13, -7), ccp(400, 250)}) {
+        CCPoint back = child->convertToNodeSpace(child->convertToWorldSpace(p));
+        EXPECT_NEAR(p.x, back.x, 1e-3);
+        EXPECT_NEAR(p.y, back.y, 1e-3);
+    }
+    CCPoint ar = child->convertToNodeSpaceAR(child->convertToWorldSpaceAR(ccp(3, 4)));
+    EXPECT_NEAR(3, ar.x, 1e-3);
+
+    // Layers ignore the anchor for position: their origin is at the position.
+    CCNode* layer = CCNode::create();
+    layer->setContentSize(CCSizeMake(100, 100));
+    layer->setAnchorPoint(ccp(0.5f, 0.5f));
+    layer->ignoreAnchorPointForPosition(true);
+    layer->setPosition(ccp(5, 5));
+    EXPECT_FLOAT_EQ(5, layer->convertToWorldSpace(ccp(0, 0)).x);
+    drain();
+}
+
+TEST(NodeTransform, RgbaCascades) {
+    CCNodeRGBA* parent = CCNodeRGBA::create();
+    CCNodeRGBA* child = CCNodeRGBA::create();
+    parent->addChild(child);
+    parent->setCascadeOpacityEnabled(true);
+    parent->setCascadeColorEnabled(true);
+    child->setOpacity(128);
+    parent->setOpacity(128);
+    EXPECT_EQ(128, child->getOpacity());
+    EXPECT_EQ(64, child->getDisplayedOpacity());
+    parent->setColor(ccc3(255, 0, 128));
+    EXPECT_EQ(0, child->getDisplayedColor().g);
+    EXPECT_EQ(128, child->getDisplayedColor().b);
+    EXPECT_EQ(255, child->getColor().g);
+    drain();
+}
+
+TEST(NodeLifecycle, EnterExitOrderReachesScriptHandlers) {
+    std::vector<std::string> log;
+    CCScriptEngineManager::sharedManager()->setScriptEngine(new FakeScriptEngine(&log));
+    CCNode* root = CCNode::create();
+    root->setTag(1);
+    root->registerScriptHandler(11);
+    CCNode* child = CCNode::create();
+    child->setTag(2);
+    child->registerScriptHandler(12);
+    root->addChild(child);
+    root->onEnter();
+    root->onEnterTransitionDidFinish();
+    EXPECT_TRUE(child->isRunning());
+    CCNode* late = CCNode::create();
+    late->setTag(3);
+    late->registerScriptHandler(13);
+    root->addChild(late);  // added to a running parent: enters at once
+    root->onExitTransitionDidStart();
+    root->onExit();
+    root->cleanup();
+    EXPECT_EQ((std::vector<std::string>{"2:enter", "1:enter", "2:enterDone", "1:enterDone",
+                                        "3:enter", "3:enterDone", "2:exitStart", "3:exitStart",
+                                        "1:exitStart", "1:exit", "2:exit", "3:exit", "1:cleanup",
+                                        "2:cleanup", "3:cleanup"}),
+              log);
+    CCScriptEngineManager::sharedManager()->removeScriptEngine();
+    drain();
+}
+
+TEST(NodeLifecycle, UserObjectIsRetained) {
+    CCNode* n = CCNode::create();
+    CCString* s = CCString::create("user");
+    n->setUserObject(s);
+    EXPECT_EQ(2u, s->retainCount());
+    n->setUserObject(nullptr);
+    EXPECT_EQ(1u, s->retainCount());
+    int data = 5;
+    n->setUserData(&data);
+    EXPECT_EQ(&data, n->getUserData());
+    drain();
+}
