@@ -4,7 +4,8 @@
 //            visit's transforms and, batched, filling the atlas quads; no GL call.
 //   *_Frame: the whole frame through the director (update, visit, GL draw calls), ended with
 //            glFinish so that the driver's work is counted.
-// The counter us_per_sprite is the time per frame divided by the sprite count.
+// The counter sprites_per_s is sprites per second of frame time (wall time for *_Frame);
+// 1e6 / sprites_per_s is microseconds per sprite.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -107,11 +108,9 @@ struct Scene {
     }
 };
 
-// Seconds per iteration / (sprites x 1e-6) = microseconds per sprite.
+// Sprites handled per second; 1e6 / sprites_per_s is the time per sprite in microseconds.
 void report(benchmark::State& state) {
-    state.counters["us_per_sprite"] =
-        benchmark::Counter(kSprites / 1e6, benchmark::Counter::kIsIterationInvariantRate |
-                                               benchmark::Counter::kInvert);
+    state.counters["sprites_per_s"] = benchmark::Counter(kSprites, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Batched_CPU(benchmark::State& state) {
@@ -179,8 +178,8 @@ void BM_Unbatched_Frame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Batched_CPU)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Batched_Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Batched_Frame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Unbatched_CPU)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Unbatched_Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Unbatched_Frame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

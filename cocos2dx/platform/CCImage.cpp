@@ -3,7 +3,9 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -529,82 +531,92 @@ bool CCImage::initWithCczData(const unsigned char* d, unsigned long len) {
     return detectFormat(out.get(), outLen) == kFmtPvr && initWithPvrData(out.get(), outLen);
 }
 
+namespace {
+
+// One row of output pixels (RGB or RGBA) for row y, top first.
+using RowSource = std::function<const unsigned char*(int y)>;
+
+// The writers keep setjmp apart from everything the caller computes, so that nothing the
+// error path reads can be clobbered.
+bool writeJpeg(FILE* f, int w, int h, const RowSource& row) {
+    jpeg_compress_struct cinfo;
+    JpegError err;
+    cinfo.err = jpeg_std_error(&err.base);
+    err.base.error_exit = jpegErrorExit;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, f);
+    cinfo.image_width = w;
+    cinfo.image_height = h;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    for (int y = 0; y < h; ++y) {
+        JSAMPROW r = const_cast<JSAMPROW>(row(y));
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+bool writePng(FILE* f, int w, int h, int channels, const RowSource& row) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y)
+        png_write_row(png, const_cast<png_bytep>(row(y)));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
 bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB) {
     if (!pszFilePath || !m_pData || m_nWidth == 0 || m_nHeight == 0)
         return false;
-    std::string path(pszFilePath);
-    std::string lower = path;
+    std::string lower(pszFilePath);
     for (char& c : lower)
         c = (char)tolower((unsigned char)c);
-    bool jpeg =
-        lower.size() >= 4 && (lower.rfind(".jpg") == lower.size() - 4 ||
-                              (lower.size() >= 5 && lower.rfind(".jpeg") == lower.size() - 5));
+    auto endsWith = [&](const char* ext) {
+        size_t n = strlen(ext);
+        return lower.size() >= n && lower.compare(lower.size() - n, n, ext) == 0;
+    };
+    bool jpeg = endsWith(".jpg") || endsWith(".jpeg");
     int inChannels = m_bHasAlpha ? 4 : 3;
     int outChannels = (bIsToRGB || !m_bHasAlpha || jpeg) ? 3 : 4;
-    std::unique_ptr<unsigned char[]> rowBuf(new unsigned char[(size_t)m_nWidth * 4]);
-    FILE* f = fopen(pszFilePath, "wb");
-    if (!f)
-        return false;
-
-    auto fillRow = [&](int y) {
+    std::vector<unsigned char> rowBuf((size_t)m_nWidth * 4);
+    RowSource row = [&](int y) -> const unsigned char* {
         const unsigned char* in = m_pData + (size_t)y * m_nWidth * inChannels;
-        unsigned char* out = rowBuf.get();
+        unsigned char* out = rowBuf.data();
         for (int x = 0; x < m_nWidth; ++x, in += inChannels, out += outChannels) {
             out[0] = in[0], out[1] = in[1], out[2] = in[2];
             if (outChannels == 4)
                 out[3] = in[3];
         }
+        return rowBuf.data();
     };
-
-    bool ok = true;
-    if (jpeg) {
-        jpeg_compress_struct cinfo;
-        JpegError err;
-        cinfo.err = jpeg_std_error(&err.base);
-        err.base.error_exit = jpegErrorExit;
-        if (setjmp(err.jump)) {
-            jpeg_destroy_compress(&cinfo);
-            fclose(f);
-            return false;
-        }
-        jpeg_create_compress(&cinfo);
-        jpeg_stdio_dest(&cinfo, f);
-        cinfo.image_width = m_nWidth;
-        cinfo.image_height = m_nHeight;
-        cinfo.input_components = 3;
-        cinfo.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&cinfo);
-        jpeg_set_quality(&cinfo, 90, TRUE);
-        jpeg_start_compress(&cinfo, TRUE);
-        for (int y = 0; y < m_nHeight; ++y) {
-            fillRow(y);
-            JSAMPROW row = rowBuf.get();
-            jpeg_write_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_compress(&cinfo);
-        jpeg_destroy_compress(&cinfo);
-    } else {
-        png_structp png =
-            png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
-        png_infop info = png ? png_create_info_struct(png) : nullptr;
-        if (!png || !info || setjmp(png_jmpbuf(png))) {
-            png_destroy_write_struct(&png, &info);
-            fclose(f);
-            return false;
-        }
-        png_init_io(png, f);
-        png_set_IHDR(png, info, m_nWidth, m_nHeight, 8,
-                     outChannels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < m_nHeight; ++y) {
-            fillRow(y);
-            png_write_row(png, rowBuf.get());
-        }
-        png_write_end(png, info);
-        png_destroy_write_struct(&png, &info);
-    }
-    ok = fclose(f) == 0 && ok;
+    FILE* f = fopen(pszFilePath, "wb");
+    if (!f)
+        return false;
+    bool ok = jpeg ? writeJpeg(f, m_nWidth, m_nHeight, row)
+                   : writePng(f, m_nWidth, m_nHeight, outChannels, row);
+    ok = (fclose(f) == 0) && ok;
     return ok;
 }
 
