@@ -78,17 +78,19 @@ unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* psz
         return nullptr;
 
     std::string fullPath = fullPathForFilename(pszFileName);
+    // A missing file is an ordinary answer (the module searcher probes .luac before .lua), so
+    // it is not logged; the caller reports what it could not load.
     FILE* fp = fopen(fullPath.c_str(), pszMode);
-    if (!fp) {
-        if (m_bPopupNotify)
-            CCLog("Get data from file(%s) failed!", pszFileName);
+    if (!fp)
+        return nullptr;
+    struct stat st;
+    if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) {
+        fclose(fp);
         return nullptr;
     }
-    struct stat st;
-    if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode) ||
-        (unsigned long)st.st_size > kMaxFileSize) {
+    if ((unsigned long)st.st_size > kMaxFileSize) {
         fclose(fp);
-        CCLog("Get data from file(%s) failed: not a readable regular file", pszFileName);
+        CCLog("Get data from file(%s) failed: larger than %lu bytes", pszFileName, kMaxFileSize);
         return nullptr;
     }
     unsigned long size = (unsigned long)st.st_size;
