@@ -110,11 +110,6 @@ unsigned int CCArray::indexOfObject(CCObject* object) const {
     return it == data.end() ? CC_INVALID_INDEX : static_cast<unsigned int>(it - data.begin());
 }
 
-CCObject* CCArray::objectAtIndex(unsigned int index) {
-    CCAssert(index < data.size(), "index out of range in objectAtIndex()");
-    return index < data.size() ? data[index] : nullptr;
-}
-
 CCObject* CCArray::lastObject() {
     return data.empty() ? nullptr : data.back();
 }

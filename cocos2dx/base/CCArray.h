@@ -49,7 +49,10 @@ public:
     unsigned int count() const { return static_cast<unsigned int>(data.size()); }
     unsigned int capacity() const { return static_cast<unsigned int>(data.capacity()); }
     unsigned int indexOfObject(CCObject* object) const;
-    CCObject* objectAtIndex(unsigned int index);
+    CCObject* objectAtIndex(unsigned int index) {
+        CCAssert(index < data.size(), "index out of range in objectAtIndex()");
+        return index < data.size() ? data[index] : nullptr;
+    }
     CCObject* lastObject();
     CCObject* randomObject();
     bool containsObject(CCObject* object) const;

@@ -1,5 +1,7 @@
 #include "CCEGLView.h"
 
+#include "CCDirector.h"
+
 NS_CC_BEGIN
 
 static CCEGLView* s_pEglView = nullptr;

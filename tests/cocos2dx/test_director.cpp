@@ -201,3 +201,75 @@ TEST_F(DirectorTest, FrameRendererSeamAndTouchesInPoints) {
     EXPECT_FLOAT_EQ(320, catcher.where.y);
     view->setTouchDelegate(previous);
 }
+
+namespace {
+class Listener : public CCObject {
+public:
+    std::vector<std::string> heard;
+    void onPing(CCObject* o) { heard.push_back(o ? static_cast<CCString*>(o)->getCString() : "-"); }
+    void tick(float) { heard.push_back("tick"); }
+};
+
+class TestApp : public CCApplication {
+public:
+    int launches = 0;
+    bool applicationDidFinishLaunching() override {
+        ++launches;
+        CCDirector::sharedDirector()->runWithScene(CCScene::create());
+        return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+}  // namespace
+
+TEST_F(DirectorTest, NotificationsReachNativeAndScriptObservers) {
+    Listener a, b;
+    CCNotificationCenter* nc = CCNotificationCenter::sharedNotificationCenter();
+    nc->addObserver(&a, callfuncO_selector(Listener::onPing), "ping", nullptr);
+    nc->addObserver(&b, callfuncO_selector(Listener::onPing), "other", nullptr);
+    nc->registerScriptObserver(&b, 77, "ping");
+    nc->postNotification("ping", CCString::create("hello"));
+    nc->postNotification("ping");
+    EXPECT_EQ((std::vector<std::string>{"hello", "-"}), a.heard);
+    EXPECT_TRUE(b.heard.empty());
+    EXPECT_EQ(77, nc->getObserverHandlerByName("ping"));
+    EXPECT_EQ(2, nc->removeAllObservers(&b));
+    nc->removeObserver(&a, "ping");
+    nc->postNotification("ping");
+    EXPECT_EQ(2u, a.heard.size());
+}
+
+TEST_F(DirectorTest, NodeSchedulesRunWithTheFrameOnlyWhileOnStage) {
+    CCScene* s = scene(1);
+    CCNode* n = CCNode::create();
+    n->setTag(5);
+    n->scheduleUpdateWithPriorityLua(99, 0);  // not running yet: paused
+    s->addChild(n);
+    director->runWithScene(s);
+    director->mainLoop();  // enters the scene; the update resumes next frame
+    log.clear();
+    director->mainLoop();
+    director->mainLoop();
+    EXPECT_EQ(2, (int)std::count(log.begin(), log.end(), "schedule:99"));
+    n->removeFromParentAndCleanup(true);
+    log.clear();
+    director->mainLoop();
+    EXPECT_EQ(0, (int)std::count(log.begin(), log.end(), "schedule:99"));
+}
+
+TEST_F(DirectorTest, ApplicationRunLaunchesAndStopsAtTheFrameLimit) {
+    TestApp app;
+    EXPECT_EQ(&app, CCApplication::sharedApplication());
+    EXPECT_EQ(kTargetLinux, app.getTargetPlatform());
+    app.setPacing(false);
+    app.setFrameLimit(5);
+    unsigned int before = director->getTotalFrames();
+    int hooks = 0;
+    app.setFrameHook([&hooks] { return ++hooks < 100; });
+    EXPECT_EQ(0, app.run());
+    EXPECT_EQ(1, app.launches);
+    EXPECT_EQ(5, hooks);
+    EXPECT_EQ(before + 5, director->getTotalFrames());
+    EXPECT_NE(nullptr, director->getRunningScene());
+}

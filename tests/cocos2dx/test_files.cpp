@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include <zip.h>
+
 #include "cocos2d.h"
 
 USING_NS_CC;
@@ -275,4 +277,44 @@ TEST_F(FilesTest, UnparsableUserDefaultsAreMovedAsideNotOverwritten) {
     ud->setStringForKey("login", "fresh");
     ASSERT_TRUE(ud->flush());
     EXPECT_EQ(2u, filesIn(root + "config").size());
+}
+
+TEST_F(FilesTest, ZipMembersAreReadWhole) {
+    std::string zipPath = root + "pack.zip";
+    zipFile zf = zipOpen(zipPath.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(nullptr, zf);
+    const std::string body(5000, 'z');
+    ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip(zf, "dir/member.txt", nullptr, nullptr, 0, nullptr, 0,
+                                          nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION));
+    ASSERT_EQ(ZIP_OK, zipWriteInFileInZip(zf, body.data(), (unsigned)body.size()));
+    zipCloseFileInZip(zf);
+    zipClose(zf, nullptr);
+
+    unsigned long size = 0;
+    unsigned char* data = fu->getFileDataFromZip(zipPath.c_str(), "dir/member.txt", &size);
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(body, std::string((const char*)data, size));
+    free(data);
+    EXPECT_EQ(nullptr, fu->getFileDataFromZip(zipPath.c_str(), "absent.txt", &size));
+    EXPECT_EQ(0u, size);
+    writeFile(root + "notzip.zip", "PK garbage");
+    EXPECT_EQ(nullptr, fu->getFileDataFromZip((root + "notzip.zip").c_str(), "x", &size));
+}
+
+TEST_F(FilesTest, WritablePathFollowsXdgConfigHome) {
+    const char* old = getenv("XDG_CONFIG_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", (root + "xdg").c_str(), 1);
+    std::string w = fu->getWritablePath();
+    EXPECT_EQ(root + "xdg/brightmoor/", w);
+    struct stat st;
+    EXPECT_EQ(0, stat(w.c_str(), &st));
+    CCUserDefault::setPathForTesting("");
+    EXPECT_EQ(root + "xdg/brightmoor/UserDefault.xml", CCUserDefault::getXMLFilePath());
+    if (old) {
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    CCUserDefault::setPathForTesting(root + "config");
 }
