@@ -2,10 +2,7 @@
 
 #include "CCActionInstant.h"
 #include "CCLayer.h"
-#if __has_include("CCMenuItem.h")
 #include "CCMenuItem.h"
-#define BM_HAVE_MENU_ITEM 1
-#endif
 #include "CCNode.h"
 #include "CCSet.h"
 #include "CCTouch.h"
@@ -114,10 +111,6 @@ int CCLuaEngine::executeNodeEvent(CCNode* pNode, int nAction) {
 }
 
 int CCLuaEngine::executeMenuItemEvent(CCMenuItem* pMenuItem) {
-#ifndef BM_HAVE_MENU_ITEM
-    CC_UNUSED_PARAM(pMenuItem);
-    return 0;
-#else
     if (!pMenuItem)
         return 0;
     int nHandler = pMenuItem->getScriptTapHandler();
@@ -129,7 +122,6 @@ int CCLuaEngine::executeMenuItemEvent(CCMenuItem* pMenuItem) {
     int ret = m_stack->executeFunctionByHandler(nHandler, 2);
     m_stack->clean();
     return ret;
-#endif
 }
 
 int CCLuaEngine::executeCallFuncActionEvent(CCCallFunc* pAction, CCObject* pTarget) {

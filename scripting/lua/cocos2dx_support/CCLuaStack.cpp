@@ -17,10 +17,7 @@ extern "C" {
 #include "lua-bitop.h"
 }
 
-#if __has_include("CCFileUtils.h")
 #include "CCFileUtils.h"
-#define BM_HAVE_FILE_UTILS 1
-#endif
 
 // The engine's own script API (generated from scripting/lua/pkg).
 int tolua_Cocos2d_open(lua_State* tolua_S);
@@ -218,11 +215,7 @@ int CCLuaStack::executeString(const char* codes) {
 int CCLuaStack::executeScriptFile(const char* filename) {
     if (!filename)
         return LUA_ERRFILE;
-#ifdef BM_HAVE_FILE_UTILS
     std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(filename);
-#else
-    std::string fullPath = filename;
-#endif
     ++m_callFromLua;
     int status = luaL_loadfile(m_state, fullPath.c_str());
     if (status == 0)
@@ -474,7 +467,6 @@ USING_NS_CC;
 
 // Module names: "a.b", "a.b.lua" and "a/b" all name a/b; anything from the last ".luac" on
 // is cut ("x.luacfg.y" names x).
-#ifdef BM_HAVE_FILE_UTILS
 static std::string normaliseModuleName(std::string name) {
     size_t luac = name.rfind(".luac");
     if (luac != std::string::npos) {
@@ -553,9 +545,3 @@ extern "C" int scriptModuleLoader(lua_State* L) {
     std::free(chunk);
     return 1;
 }
-#else
-extern "C" int scriptModuleLoader(lua_State* L) {
-    luaL_checkstring(L, 1);
-    return 0;
-}
-#endif
