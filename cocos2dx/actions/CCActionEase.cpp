@@ -1,4 +1,5 @@
 #include "CCActionEase.h"
+#include "CCCheck.h"
 
 #include <cmath>
 
@@ -23,7 +24,7 @@ CCActionEase* CCActionEase::create(CCActionInterval* pAction) {
 }
 
 bool CCActionEase::initWithAction(CCActionInterval* pAction) {
-    CCAssert(pAction != nullptr, "");
+    (void)CCCheckArg(pAction != nullptr, "");
     if (!pAction)
         return false;
     CCActionInterval::initWithDuration(pAction->getDuration());

@@ -1,4 +1,5 @@
 #include "CCActionInterval.h"
+#include "CCCheck.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -146,8 +147,8 @@ CCSequence* CCSequence::create(CCArray* arrayOfActions) {
 
 bool CCSequence::initWithTwoActions(CCFiniteTimeAction* pActionOne,
                                     CCFiniteTimeAction* pActionTwo) {
-    CCAssert(pActionOne != nullptr, "");
-    CCAssert(pActionTwo != nullptr, "");
+    (void)CCCheckArg(pActionOne != nullptr, "");
+    (void)CCCheckArg(pActionTwo != nullptr, "");
     if (!pActionOne || !pActionTwo)
         return false;
     float d = pActionOne->getDuration() + pActionTwo->getDuration();
@@ -350,7 +351,7 @@ CCRepeatForever* CCRepeatForever::create(CCActionInterval* pAction) {
 }
 
 bool CCRepeatForever::initWithAction(CCActionInterval* pAction) {
-    CCAssert(pAction != nullptr, "");
+    (void)CCCheckArg(pAction != nullptr, "");
     if (!pAction)
         return false;
     pAction->retain();
@@ -448,8 +449,8 @@ CCSpawn* CCSpawn::createWithTwoActions(CCFiniteTimeAction* pAction1, CCFiniteTim
 }
 
 bool CCSpawn::initWithTwoActions(CCFiniteTimeAction* pAction1, CCFiniteTimeAction* pAction2) {
-    CCAssert(pAction1 != nullptr, "");
-    CCAssert(pAction2 != nullptr, "");
+    (void)CCCheckArg(pAction1 != nullptr, "");
+    (void)CCCheckArg(pAction2 != nullptr, "");
     if (!pAction1 || !pAction2)
         return false;
     float d1 = pAction1->getDuration();

@@ -1,4 +1,5 @@
 #include "CCActionManager.h"
+#include "CCCheck.h"
 
 #include <algorithm>
 
@@ -70,8 +71,8 @@ void CCActionManager::resumeTargets(CCSet* targetsToResume) {
 }
 
 void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused) {
-    CCAssert(pAction != nullptr, "");
-    CCAssert(pTarget != nullptr, "");
+    (void)CCCheckArg(pAction != nullptr, "");
+    (void)CCCheckArg(pTarget != nullptr, "");
     if (!pAction || !pTarget)
         return;
 
@@ -93,7 +94,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
         pElement = it->second;
     }
 
-    CCAssert(!pElement->actions->containsObject(pAction),
+    (void)CCCheckArg(!pElement->actions->containsObject(pAction),
              "runAction: the action is already running");
     if (pElement->actions->containsObject(pAction))
         return;

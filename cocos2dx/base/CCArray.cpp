@@ -1,4 +1,5 @@
 #include "CCArray.h"
+#include "CCCheck.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -135,7 +136,7 @@ bool CCArray::isEqualToArray(CCArray* pOtherArray) {
 }
 
 void CCArray::addObject(CCObject* object) {
-    CCAssert(object, "Invalid parameter!");
+    (void)CCCheckArg(object, "Invalid parameter!");
     if (!object)
         return;
     object->retain();
@@ -151,7 +152,7 @@ void CCArray::addObjectsFromArray(CCArray* otherArray) {
 }
 
 void CCArray::insertObject(CCObject* object, unsigned int index) {
-    CCAssert(object, "Invalid parameter!");
+    (void)CCCheckArg(object, "Invalid parameter!");
     if (!object)
         return;
     if (index > data.size())

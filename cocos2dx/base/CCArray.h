@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CCObject.h"
+#include "CCCheck.h"
 
 // Iterates an array front to back; stops at the end or at a null entry. The index is read
 // again at every step, so removing objects behind the cursor is safe (not in front of it).
@@ -50,7 +51,7 @@ public:
     unsigned int capacity() const { return static_cast<unsigned int>(data.capacity()); }
     unsigned int indexOfObject(CCObject* object) const;
     CCObject* objectAtIndex(unsigned int index) {
-        CCAssert(index < data.size(), "index out of range in objectAtIndex()");
+        (void)CCCheckArg(index < data.size(), "index out of range in objectAtIndex()");
         return index < data.size() ? data[index] : nullptr;
     }
     CCObject* lastObject();

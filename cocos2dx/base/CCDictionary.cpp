@@ -1,4 +1,5 @@
 #include "CCDictionary.h"
+#include "CCCheck.h"
 
 #include <cstdlib>
 
@@ -58,7 +59,7 @@ CCArray* CCDictionary::allKeysForObject(CCObject* object) {
 CCObject* CCDictionary::objectForKey(const std::string& key) {
     if (m_eDictType == kCCDictUnknown)
         return nullptr;
-    CCAssert(m_eDictType == kCCDictStr, "this dictionary does not use string as key.");
+    (void)CCCheckArg(m_eDictType == kCCDictStr, "this dictionary does not use string as key.");
     auto it = m_strIndex.find(key);
     return it == m_strIndex.end() ? nullptr : it->second->m_pObject;
 }
@@ -66,7 +67,7 @@ CCObject* CCDictionary::objectForKey(const std::string& key) {
 CCObject* CCDictionary::objectForKey(intptr_t key) {
     if (m_eDictType == kCCDictUnknown)
         return nullptr;
-    CCAssert(m_eDictType == kCCDictInt, "this dictionary does not use integer as key.");
+    (void)CCCheckArg(m_eDictType == kCCDictInt, "this dictionary does not use integer as key.");
     auto it = m_intIndex.find(key);
     return it == m_intIndex.end() ? nullptr : it->second->m_pObject;
 }
@@ -106,12 +107,12 @@ void CCDictionary::appendElement(CCDictElement* pElement) {
 }
 
 void CCDictionary::setObject(CCObject* pObject, const std::string& key) {
-    CCAssert(pObject, "Invalid Argument!");
+    (void)CCCheckArg(pObject, "Invalid Argument!");
     if (!pObject)
         return;
     if (m_eDictType == kCCDictUnknown)
         m_eDictType = kCCDictStr;
-    CCAssert(m_eDictType == kCCDictStr, "this dictionary does not use string as key.");
+    (void)CCCheckArg(m_eDictType == kCCDictStr, "this dictionary does not use string as key.");
     if (m_eDictType != kCCDictStr)
         return;
     auto it = m_strIndex.find(key);
@@ -129,12 +130,12 @@ void CCDictionary::setObject(CCObject* pObject, const std::string& key) {
 }
 
 void CCDictionary::setObject(CCObject* pObject, intptr_t key) {
-    CCAssert(pObject, "Invalid Argument!");
+    (void)CCCheckArg(pObject, "Invalid Argument!");
     if (!pObject)
         return;
     if (m_eDictType == kCCDictUnknown)
         m_eDictType = kCCDictInt;
-    CCAssert(m_eDictType == kCCDictInt, "this dictionary does not use integer as key.");
+    (void)CCCheckArg(m_eDictType == kCCDictInt, "this dictionary does not use integer as key.");
     if (m_eDictType != kCCDictInt)
         return;
     auto it = m_intIndex.find(key);

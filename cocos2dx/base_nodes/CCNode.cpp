@@ -1,4 +1,5 @@
 #include "CCNode.h"
+#include "CCCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -334,7 +335,7 @@ void CCNode::childrenAlloc(void) {
 }
 
 CCNode* CCNode::getChildByTag(int aTag) {
-    CCAssert(aTag != kCCNodeTagInvalid, "Invalid tag");
+    (void)CCCheckArg(aTag != kCCNodeTagInvalid, "Invalid tag");
     if (m_pChildren && m_pChildren->count() > 0) {
         CCObject* child;
         CCARRAY_FOREACH(m_pChildren, child) {
@@ -347,8 +348,8 @@ CCNode* CCNode::getChildByTag(int aTag) {
 }
 
 void CCNode::addChild(CCNode* child, int zOrder, int tag) {
-    CCAssert(child != nullptr, "Argument must be non-nil");
-    CCAssert(child->m_pParent == nullptr, "child already added. It can't be added again");
+    (void)CCCheckArg(child != nullptr, "Argument must be non-nil");
+    (void)CCCheckArg(child->m_pParent == nullptr, "child already added. It can't be added again");
     if (!child || child->m_pParent || child == this)
         return;
 
@@ -366,14 +367,14 @@ void CCNode::addChild(CCNode* child, int zOrder, int tag) {
 }
 
 void CCNode::addChild(CCNode* child, int zOrder) {
-    CCAssert(child != nullptr, "Argument must be non-nil");
+    (void)CCCheckArg(child != nullptr, "Argument must be non-nil");
     if (!child)
         return;
     addChild(child, zOrder, child->m_nTag);
 }
 
 void CCNode::addChild(CCNode* child) {
-    CCAssert(child != nullptr, "Argument must be non-nil");
+    (void)CCCheckArg(child != nullptr, "Argument must be non-nil");
     if (!child)
         return;
     addChild(child, child->m_nZOrder, child->m_nTag);
@@ -404,7 +405,7 @@ void CCNode::removeChildByTag(int tag) {
 }
 
 void CCNode::removeChildByTag(int tag, bool cleanup) {
-    CCAssert(tag != kCCNodeTagInvalid, "Invalid tag");
+    (void)CCCheckArg(tag != kCCNodeTagInvalid, "Invalid tag");
     CCNode* child = getChildByTag(tag);
     if (child)
         removeChild(child, cleanup);
@@ -457,7 +458,7 @@ void CCNode::insertChild(CCNode* child, int z) {
 }
 
 void CCNode::reorderChild(CCNode* child, int zOrder) {
-    CCAssert(child != nullptr, "Child must be non-nil");
+    (void)CCCheckArg(child != nullptr, "Child must be non-nil");
     if (!child)
         return;
     m_bReorderChildDirty = true;
@@ -657,7 +658,7 @@ CCActionManager* CCNode::getActionManager() {
 }
 
 CCAction* CCNode::runAction(CCAction* action) {
-    CCAssert(action != nullptr, "Argument must be non-nil");
+    (void)CCCheckArg(action != nullptr, "Argument must be non-nil");
     if (!action || !m_pActionManager)
         return action;
     m_pActionManager->addAction(action, this, !m_bRunning);
@@ -675,13 +676,13 @@ void CCNode::stopAction(CCAction* action) {
 }
 
 void CCNode::stopActionByTag(int tag) {
-    CCAssert(tag != kCCActionTagInvalid, "Invalid tag");
+    (void)CCCheckArg(tag != kCCActionTagInvalid, "Invalid tag");
     if (m_pActionManager)
         m_pActionManager->removeActionByTag(tag, this);
 }
 
 CCAction* CCNode::getActionByTag(int tag) {
-    CCAssert(tag != kCCActionTagInvalid, "Invalid tag");
+    (void)CCCheckArg(tag != kCCActionTagInvalid, "Invalid tag");
     return m_pActionManager ? m_pActionManager->getActionByTag(tag, this) : nullptr;
 }
 
@@ -737,8 +738,8 @@ void CCNode::schedule(SEL_SCHEDULE selector, float interval) {
 }
 
 void CCNode::schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay) {
-    CCAssert(selector, "Argument must be non-nil");
-    CCAssert(interval >= 0, "Argument must be positive");
+    (void)CCCheckArg(selector, "Argument must be non-nil");
+    (void)CCCheckArg(interval >= 0, "Argument must be positive");
     if (!selector || !m_pScheduler)
         return;
     m_pScheduler->scheduleSelector(selector, this, interval, repeat, delay, !m_bRunning);

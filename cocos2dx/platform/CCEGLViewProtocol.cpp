@@ -1,4 +1,5 @@
 #include "CCEGLViewProtocol.h"
+#include "CCCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,7 @@ CCEGLViewProtocol::~CCEGLViewProtocol() {}
 
 void CCEGLViewProtocol::setDesignResolutionSize(float width, float height,
                                                 ResolutionPolicy resolutionPolicy) {
-    CCAssert(resolutionPolicy != kResolutionUnKnown, "should set resolutionPolicy");
+    (void)CCCheckArg(resolutionPolicy != kResolutionUnKnown, "should set resolutionPolicy");
     if (width <= 0.0f || height <= 0.0f || resolutionPolicy == kResolutionUnKnown)
         return;
     if (m_obScreenSize.width <= 0 || m_obScreenSize.height <= 0)

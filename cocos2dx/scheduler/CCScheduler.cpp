@@ -1,4 +1,5 @@
 #include "CCScheduler.h"
+#include "CCCheck.h"
 
 #include <algorithm>
 
@@ -156,8 +157,8 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, 
 
 void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval,
                                    unsigned int repeat, float delay, bool bPaused) {
-    CCAssert(pfnSelector, "Argument selector must be non-NULL");
-    CCAssert(pTarget, "Argument target must be non-NULL");
+    (void)CCCheckArg(pfnSelector, "Argument selector must be non-NULL");
+    (void)CCCheckArg(pTarget, "Argument target must be non-NULL");
     if (!pfnSelector || !pTarget)
         return;
 

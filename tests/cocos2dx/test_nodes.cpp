@@ -206,3 +206,26 @@ TEST(NodeLifecycle, UserObjectIsRetained) {
     EXPECT_EQ(&data, n->getUserData());
     drain();
 }
+
+TEST(NodeTree, ScriptMistakesAreLoggedNotFatal) {
+    std::vector<std::string> lines;
+    CCLogSetSink([&lines](const std::string& l) { lines.push_back(l); });
+    CCNode* parent = CCNode::create();
+    CCNode* child = CCNode::create();
+    parent->addChild(child);
+    parent->addChild(child);  // already a child
+    CCNode::create()->addChild(child);
+    parent->addChild(nullptr);
+    EXPECT_EQ(1u, parent->getChildrenCount());
+    EXPECT_EQ(parent, child->getParent());
+    EXPECT_EQ(nullptr, parent->getChildren()->objectAtIndex(5));
+    CCDictionary* d = CCDictionary::create();
+    d->setObject(CCString::create("v"), "k");
+    EXPECT_EQ(nullptr, d->objectForKey((intptr_t)3));
+    d->setObject(CCString::create("w"), (intptr_t)3);  // wrong key kind: refused
+    EXPECT_EQ(1u, d->count());
+    EXPECT_EQ(nullptr, CCSequence::createWithTwoActions(nullptr, CCDelayTime::create(1)));
+    CCLogSetSink(nullptr);
+    EXPECT_GE(lines.size(), 5u);
+    CCPoolManager::sharedPoolManager()->pop();
+}
