@@ -58,3 +58,16 @@ TEST_F(EngineApiTest, ScheduledScriptFunctionsRunUntilUnscheduled) {
     EXPECT_EQ(number("return ticks"), 2);
     EXPECT_EQ(lua_gettop(L), 1);
 }
+
+TEST_F(EngineApiTest, StandardLibrariesAndBitOpAreOpen) {
+    EXPECT_EQ(number("return bit.band(0xff, 0x0f) + bit.lshift(1, 4)"), 31);
+    EXPECT_EQ(eval("return type(string.format) .. type(table.insert) .. type(math.floor) .. "
+                   "type(os.time) .. type(io.open) .. type(debug.traceback)"),
+              "functionfunctionfunctionfunctionfunctionfunction");
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(run("print('to', 'stdout', 1)"), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "to\tstdout\t1\n");
+    // executeString returns the chunk's first result as an integer.
+    EXPECT_EQ(stack->executeString("return 6 * 7"), 42);
+    EXPECT_EQ(stack->executeString("syntax error here"), 0);
+}
