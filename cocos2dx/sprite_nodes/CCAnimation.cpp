@@ -48,7 +48,6 @@ CCObject* CCAnimationFrame::copyWithZone(CCZone*) {
 CCAnimation::CCAnimation()
     : m_fTotalDelayUnits(0.0f),
       m_fDelayPerUnit(0.0f),
-      m_fDuration(0.0f),
       m_pFrames(nullptr),
       m_bRestoreOriginalFrame(false),
       m_uLoops(0) {}

@@ -72,7 +72,6 @@ public:
 private:
     float m_fTotalDelayUnits;
     float m_fDelayPerUnit;
-    float m_fDuration;
     CCArray* m_pFrames;
     bool m_bRestoreOriginalFrame;
     unsigned int m_uLoops;

@@ -1,5 +1,6 @@
 // Pixel probes of headless frames: layers, sprites, blending, clipping, scissor, render
 // textures, the grey program, draw nodes and batches.
+#include <string>
 #include <vector>
 
 #include "CCClippingNode.h"
@@ -405,6 +406,50 @@ TEST_F(DrawTest, ScreenshotWritesTheLastFrameAsPng) {
     EXPECT_EQ(p[2], 255);
     image->release();
     EXPECT_FALSE(s_view->saveScreenshot("/nonexistent-dir/x.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawTest, ShaderCacheHoldsEveryStandardProgramInLoadOrder) {
+    const std::vector<std::string>& keys = CCShaderCache::defaultShaderKeys();
+    const std::vector<std::string> expected = {
+        "ShaderPositionTextureColor",   "ShaderPositionTextureColorAlphaTest",
+        "ShaderPositionColor",          "ShaderPositionTexture",
+        "ShaderPositionTexture_uColor", "ShaderPositionTextureA8Color",
+        "ShaderPosition_uColor",        "ShaderPositionLengthTextureColor",
+        "ShaderPositionTextureGray",    "Shader_ControlSwitch"};
+    EXPECT_EQ(keys, expected);
+    for (const std::string& key : keys) {
+        CCGLProgram* p = CCShaderCache::sharedShaderCache()->programForKey(key.c_str());
+        ASSERT_NE(p, nullptr) << key;
+        EXPECT_NE(p->getProgram(), 0u) << key << " did not link";
+    }
+    EXPECT_EQ(CCShaderCache::sharedShaderCache()->programForKey("NoSuchProgram"), nullptr);
+    // A reload keeps the same program objects, rebuilt.
+    CCGLProgram* before =
+        CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureGray);
+    CCShaderCache::sharedShaderCache()->reloadDefaultShaders();
+    EXPECT_EQ(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureGray),
+              before);
+    EXPECT_NE(before->getProgram(), 0u);
+    // A program that does not compile is refused.
+    CCGLProgram broken;
+    EXPECT_FALSE(broken.initWithVertexShaderByteArray("void main() { gl_Position = nothing; }",
+                                                      "void main() {}"));
+}
+
+TEST_F(DrawTest, TextureDrawsAtAPointAndInARect) {
+    CCTexture2D* tex = solidTexture(10, 10, kBlue);
+    s_renderer->beginFrame();
+    tex->drawAtPoint(CCPoint(20, 20));
+    tex->drawInRect(CCRectMake(100, 100, 50, 30));
+    s_renderer->endFrame();
+    EXPECT_TRUE(near(pixel(25, 25), kBlue));
+    EXPECT_TRUE(near(pixel(31, 25), kBlack));
+    EXPECT_TRUE(near(pixel(145, 125), kBlue));
+    EXPECT_TRUE(near(pixel(151, 125), kBlack));
 }
 
 }  // namespace
