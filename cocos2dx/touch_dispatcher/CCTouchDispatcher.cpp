@@ -9,7 +9,12 @@
 NS_CC_BEGIN
 
 namespace {
-std::function<bool()> s_touchBlocker;
+// A function-local static: the director may install the blocker before this file's statics
+// would be initialised.
+std::function<bool()>& touchBlocker() {
+    static std::function<bool()> blocker;
+    return blocker;
+}
 
 CCTargetedTouchHandler* asTargeted(CCTouchHandler* handler) {
     return static_cast<CCTargetedTouchHandler*>(handler);
@@ -17,7 +22,7 @@ CCTargetedTouchHandler* asTargeted(CCTouchHandler* handler) {
 }  // namespace
 
 void CCTouchDispatcher::setTouchBlocker(std::function<bool()> blocker) {
-    s_touchBlocker = std::move(blocker);
+    touchBlocker() = std::move(blocker);
 }
 
 CCTouchDispatcher::CCTouchDispatcher() {}
@@ -209,7 +214,7 @@ void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int u
     if (!pTouches || uIndex > CCTOUCHCANCELLED_INDEX) {
         return;
     }
-    if (!m_bDispatchEvents || (s_touchBlocker && s_touchBlocker())) {
+    if (!m_bDispatchEvents || (touchBlocker() && touchBlocker()())) {
         if (uIndex >= CCTOUCHENDED_INDEX && m_nDispatchDepth == 0) {
             forgetTouches(pTouches);
         }
