@@ -12,6 +12,7 @@
 
 #include "CCCommon.h"
 #include "FileTools.h"
+#include "TestCaches.h"
 
 extern "C" {
 #include "lauxlib.h"
@@ -22,31 +23,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One caches directory for the whole test program (the shared instance keeps the storage
-// directory it found first); each test works in a cache folder named after itself.
-std::string processRoot() {
-    static std::string root = [] {
-        char tmpl[] = "/tmp/bm_filetools_XXXXXX";
-        return std::string(mkdtemp(tmpl) ? tmpl : "/tmp");
-    }();
-    return root;
-}
-
-class RemoveProcessRoot : public ::testing::Environment {
-public:
-    void TearDown() override {
-        std::error_code ec;
-        if (processRoot() != "/tmp")
-            fs::remove_all(processRoot(), ec);
-    }
-};
-::testing::Environment* const g_removeRoot =
-    ::testing::AddGlobalTestEnvironment(new RemoveProcessRoot);
+// Each test works in a cache folder named after itself, under the program's caches directory.
 
 class FileToolsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root = processRoot();
+        m_root = testProcessRoot();
         m_caches = m_root + "/caches";
         m_name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         m_cache = m_caches + "/" + m_name;

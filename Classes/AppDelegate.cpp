@@ -1,0 +1,99 @@
+#include "AppDelegate.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "BrightmoorConfig.h"
+#include "CCDirector.h"
+#include "CCEGLView.h"
+#include "CCFileUtils.h"
+#include "CCLuaEngine.h"
+#include "CCScriptSupport.h"
+#include "FileTools.h"
+#include "GameScriptApi.h"
+#include "ResourceDecryptor.h"
+#include "SimpleAudioEngine.h"
+
+USING_NS_CC;
+
+const char* const AppDelegate::kEntryScript = "main.lua";
+const char* const AppDelegate::kDataDirName = ".brightmoor_korea";
+const float AppDelegate::kDesignWidth = 960;
+const float AppDelegate::kDesignHeight = 640;
+
+AppDelegate::AppDelegate() {}
+
+AppDelegate::~AppDelegate() {
+    CocosDenshion::SimpleAudioEngine::end();
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    // 10. The director draws through the shared view.
+    CCDirector* director = CCDirector::sharedDirector();
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    director->setOpenGLView(view);
+
+    // 11. The whole 960 x 640 design area stays visible, letterboxed.
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, kResolutionShowAll);
+
+    // 12. A flat 2D game: orthographic projection, no depth test.
+    director->setProjection(kCCDirectorProjection2D);
+    director->setDepthTest(false);
+
+    // 13. The data directory under the caches directory.
+    FileTools::sharedFileTools()->setDirName(kDataDirName);
+
+    // 14. The Lua engine (creating it registers the whole script API and the module loader).
+    Quill::registerGameScriptApi();
+    CCLuaEngine* engine = CCLuaEngine::defaultEngine();
+    CCScriptEngineManager::sharedManager()->setScriptEngine(engine);
+
+    // 15. Modules that carry the script signature are decrypted with the script key.
+    engine->getLuaStack()->setCipherKeyAndSign(BM_SCRIPT_KEY, strlen(BM_SCRIPT_KEY), BM_SCRIPT_SIGN,
+                                               strlen(BM_SCRIPT_SIGN));
+
+    // 16. Images that carry the image signature are decrypted with the image key.
+    ResourceDecryptor::sharedDecryptor()->setCipherKeyAndSign(BM_IMAGE_KEY, strlen(BM_IMAGE_KEY),
+                                                              BM_IMAGE_SIGN, strlen(BM_IMAGE_SIGN));
+
+    // 17. Downloaded files first, then the shipped ones.
+    setUpSearchPaths();
+
+    // 18. The game's entry script. Its failure is not fatal.
+    if (m_runsEntryScript) {
+        m_entryScriptStatus = engine->executeScriptFile(kEntryScript);
+        m_entryScriptError = engine->getLuaStack()->getLastScriptFileError();
+    }
+
+    // 19.
+    return true;
+}
+
+// After the engine's default entry (the bundle's resource root): the data directory, its
+// "scripts_release", the bundle, the bundle's "scripts_release" (or the shell's scripts
+// folder in its place) and the bundle's "res/".
+void AppDelegate::setUpSearchPaths() {
+    CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
+    FileTools* fileTools = FileTools::sharedFileTools();
+    std::string downloadDir = fileTools->getDownloadDir();
+    std::string bundle = fileTools->getBuddle();
+
+    fileUtils->addSearchPath(downloadDir.c_str());
+    fileUtils->addSearchPath((downloadDir + "/scripts_release").c_str());
+    fileUtils->addSearchPath(bundle.c_str());
+    std::string scripts = m_scriptsFolder.empty() ? bundle + "/scripts_release" : m_scriptsFolder;
+    fileUtils->addSearchPath(scripts.c_str());
+    printf("bundlePath22 : %s \n", scripts.c_str());
+    fflush(stdout);
+    fileUtils->addSearchPath((bundle + "/res/").c_str());
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    CCDirector::sharedDirector()->stopAnimation();
+    CocosDenshion::SimpleAudioEngine::sharedEngine()->pauseBackgroundMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    CCDirector::sharedDirector()->startAnimation();
+    CocosDenshion::SimpleAudioEngine::sharedEngine()->resumeBackgroundMusic();
+}

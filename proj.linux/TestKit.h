@@ -1,0 +1,82 @@
+// The `testkit` Lua module of `brightmoor --test` runs (require "testkit").
+//
+//   local t = require "testkit"
+//   t.test("name", function() ... end)   -- a failing assertion or error fails this test only
+//   t.ok(value, message) ; t.eq(actual, expected, message)
+//   t.step(n)                 -- n frames of 1/60 s; the test clock moves with them
+//   t.advance(ms)             -- move only the wall clock (double taps, timestamps)
+//   t.touch(phase, id, x, y)  -- phase "began" | "moved" | "ended" | "cancelled"; world points
+//   t.tap(x, y) ; t.drag(x1, y1, x2, y2, steps)
+//   t.pixel(x, y)             -- r, g, b, a of the last drawn frame, world points
+//   t.screenshot(path)
+//   t.log() ; t.clearLog()    -- engine log lines captured so far
+//   t.sounds()                -- effect files played so far
+//
+// What the kit cannot do by itself goes through TestKitHooks, filled in by the parts of the
+// client that own it (the touch dispatcher, the GL view, the audio layer). A hook left empty
+// makes its Lua functions raise "testkit: <what> is not available in this build".
+#ifndef __BRIGHTMOOR_TEST_KIT_H__
+#define __BRIGHTMOOR_TEST_KIT_H__
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct lua_State;
+
+namespace brightmoor {
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+struct TestKitHooks {
+    // Delivers one touch at world point (x, y) as the desktop would. False + `error` when it
+    // could not be delivered.
+    std::function<bool(TouchPhase phase, int id, float x, float y, std::string& error)> touch;
+    // Reads the pixel at world point (x, y) of the last drawn frame into rgba (0..255 each).
+    std::function<bool(float x, float y, unsigned char rgba[4], std::string& error)> pixel;
+    // Writes the last drawn frame as a PNG file.
+    std::function<bool(const std::string& path, std::string& error)> screenshot;
+    // The effect files played so far, in order, and forgetting them.
+    std::function<std::vector<std::string>()> sounds;
+    std::function<void()> clearSounds;
+};
+
+// The process's hooks; fill them before the tests run.
+TestKitHooks& testKitHooks();
+
+// One kit per --test run. `stepFrames(n)` runs n frames of the client, each advancing the
+// test clock by 1/60 s.
+class TestKit {
+public:
+    explicit TestKit(std::function<void(int frames)> stepFrames);
+    ~TestKit();
+
+    // Makes require "testkit" return the kit in this Lua state (package.preload) and starts
+    // capturing the engine log.
+    void install(lua_State* L);
+
+    // A new test file begins: the captured log and the played sounds are cleared.
+    void beginFile();
+    // Records a failure outside any t.test (a file that does not load or raises at top level).
+    void failFile(const std::string& name, const std::string& why);
+
+    int passed() const { return m_passed; }
+    int failed() const { return m_failed; }
+
+    // Lua-side entry points (public so the C functions of the module can reach them).
+    void stepFrames(int frames) { m_stepFrames(frames); }
+    void recordResult(const std::string& name, bool ok, const std::string& why);
+    std::vector<std::string> logLines();
+    void clearLog();
+    bool inTest = false;
+
+private:
+    std::function<void(int)> m_stepFrames;
+    std::vector<std::string> m_log;
+    int m_passed = 0;
+    int m_failed = 0;
+};
+
+}  // namespace brightmoor
+
+#endif
