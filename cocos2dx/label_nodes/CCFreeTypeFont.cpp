@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "CCCommon.h"
+#include "CCFileUtils.h"
 
 NS_CC_BEGIN
 
@@ -93,7 +94,9 @@ public:
 
     std::string fileFor(const std::string& name) {
         if (endsWithFontExtension(name)) {
-            std::string path = s_pathResolver ? s_pathResolver(name) : name;
+            std::string path =
+                s_pathResolver ? s_pathResolver(name)
+                               : CCFileUtils::sharedFileUtils()->fullPathForFilename(name.c_str());
             if (isReadableFile(path)) {
                 return path;
             }

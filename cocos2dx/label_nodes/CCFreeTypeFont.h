@@ -39,8 +39,8 @@ public:
     // The file the name resolves to (empty when fontconfig finds nothing).
     static std::string fontFileFor(const std::string& fontName);
 
-    // Turns a font file name into a readable path (the file utilities' search paths); without
-    // a resolver only names that are paths as they stand are tried.
+    // Turns a font file name into a readable path; by default the file utilities' search
+    // paths (CCFileUtils::fullPathForFilename).
     static void setPathResolver(std::function<std::string(const std::string&)> resolver);
 };
 

@@ -147,3 +147,16 @@ TEST(FreeTypeText, DimensionsAndEmptyText) {
     request.dimensions = CCSizeMake(100000, 10);
     EXPECT_FALSE(ccRenderText(request, bitmap));  // refused rather than allocating gigabytes
 }
+
+TEST(FreeTypeText, FontNamesPickFilesFamiliesOrAFallback) {
+    const std::string serif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf";
+    EXPECT_EQ(CCFreeTypeFont::fontFileFor(serif), serif);  // a readable font file as it is
+    // A missing file is asked from fontconfig by its family name; something is always found.
+    EXPECT_FALSE(CCFreeTypeFont::fontFileFor("fonts/No Such Font.ttf").empty());
+    EXPECT_NE(CCFreeTypeFont::fontFileFor("DejaVu Sans Mono").find("DejaVuSansMono"),
+              std::string::npos);
+    // Different fonts measure differently: the name reaches the glyphs.
+    CCFreeTypeTextMeasurer real;
+    EXPECT_NE(real.measure(serif, 20, "Wide text"),
+              real.measure("DejaVu Sans Mono", 20, "Wide text"));
+}
