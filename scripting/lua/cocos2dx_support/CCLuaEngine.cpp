@@ -23,11 +23,14 @@ CCLuaEngine* CCLuaEngine::defaultEngine() {
     return s_defaultEngine;
 }
 
+// Closing the state collects script-owned objects, whose destructors may call back into this
+// engine; by then it has no stack and every call answers 0.
 CCLuaEngine::~CCLuaEngine() {
-    CC_SAFE_RELEASE(m_stack);
-    m_stack = nullptr;
     if (s_defaultEngine == this)
         s_defaultEngine = nullptr;
+    CCLuaStack* stack = m_stack;
+    m_stack = nullptr;
+    CC_SAFE_RELEASE(stack);
 }
 
 bool CCLuaEngine::init() {
@@ -39,10 +42,14 @@ bool CCLuaEngine::init() {
 }
 
 void CCLuaEngine::addSearchPath(const char* path) {
+    if (!m_stack)
+        return;
     m_stack->addSearchPath(path);
 }
 
 void CCLuaEngine::addLuaLoader(lua_CFunction func) {
+    if (!m_stack)
+        return;
     m_stack->addLuaLoader(func);
 }
 
@@ -52,32 +59,44 @@ void CCLuaEngine::removeScriptObjectByCCObject(CCObject* pObj) {
 }
 
 void CCLuaEngine::removeScriptHandler(int nHandler) {
+    if (!m_stack)
+        return;
     m_stack->removeScriptHandler(nHandler);
 }
 
 int CCLuaEngine::reallocateScriptHandler(int nHandler) {
+    if (!m_stack)
+        return 0;
     return m_stack->reallocateScriptHandler(nHandler);
 }
 
 int CCLuaEngine::executeString(const char* codes) {
+    if (!m_stack)
+        return 0;
     int ret = m_stack->executeString(codes);
     m_stack->clean();
     return ret;
 }
 
 int CCLuaEngine::executeScriptFile(const char* filename) {
+    if (!m_stack)
+        return 1;
     int ret = m_stack->executeScriptFile(filename);
     m_stack->clean();
     return ret;
 }
 
 int CCLuaEngine::executeGlobalFunction(const char* functionName) {
+    if (!m_stack)
+        return 0;
     int ret = m_stack->executeGlobalFunction(functionName);
     m_stack->clean();
     return ret;
 }
 
 int CCLuaEngine::executeNodeEvent(CCNode* pNode, int nAction) {
+    if (!m_stack)
+        return 0;
     if (!pNode)
         return 0;
     int nHandler = pNode->getScriptHandler();
@@ -111,6 +130,8 @@ int CCLuaEngine::executeNodeEvent(CCNode* pNode, int nAction) {
 }
 
 int CCLuaEngine::executeMenuItemEvent(CCMenuItem* pMenuItem) {
+    if (!m_stack)
+        return 0;
     if (!pMenuItem)
         return 0;
     int nHandler = pMenuItem->getScriptTapHandler();
@@ -125,6 +146,8 @@ int CCLuaEngine::executeMenuItemEvent(CCMenuItem* pMenuItem) {
 }
 
 int CCLuaEngine::executeCallFuncActionEvent(CCCallFunc* pAction, CCObject* pTarget) {
+    if (!m_stack)
+        return 0;
     if (!pAction)
         return 0;
     int nHandler = pAction->getScriptHandler();
@@ -139,6 +162,8 @@ int CCLuaEngine::executeCallFuncActionEvent(CCCallFunc* pAction, CCObject* pTarg
 }
 
 int CCLuaEngine::executeSchedule(int nHandler, float dt, CCNode* pNode) {
+    if (!m_stack)
+        return 0;
     CC_UNUSED_PARAM(pNode);
     if (!nHandler)
         return 0;
@@ -173,6 +198,8 @@ static int touchHandlerOf(CCNode* pLayer) {
 }
 
 int CCLuaEngine::executeLayerTouchesEvent(CCNode* pLayer, int eventType, CCSet* pTouches) {
+    if (!m_stack)
+        return 0;
     int nHandler = touchHandlerOf(pLayer);
     const char* phase = touchPhaseName(eventType);
     if (!nHandler || !phase || !pTouches)
@@ -198,6 +225,8 @@ int CCLuaEngine::executeLayerTouchesEvent(CCNode* pLayer, int eventType, CCSet* 
 }
 
 int CCLuaEngine::executeLayerTouchEvent(CCNode* pLayer, int eventType, CCTouch* pTouch) {
+    if (!m_stack)
+        return 0;
     int nHandler = touchHandlerOf(pLayer);
     const char* phase = touchPhaseName(eventType);
     if (!nHandler || !phase || !pTouch)
@@ -213,6 +242,8 @@ int CCLuaEngine::executeLayerTouchEvent(CCNode* pLayer, int eventType, CCTouch* 
 }
 
 int CCLuaEngine::executeLayerKeypadEvent(CCNode* pLayer, int eventType) {
+    if (!m_stack)
+        return 0;
     CCLayer* layer = dynamic_cast<CCLayer*>(pLayer);
     if (!layer)
         return 0;
@@ -228,6 +259,8 @@ int CCLuaEngine::executeLayerKeypadEvent(CCNode* pLayer, int eventType) {
 
 int CCLuaEngine::executeEvent(int nHandler, const char* pEventName, CCObject* pEventSource,
                               const char* pEventSourceClassName) {
+    if (!m_stack)
+        return 0;
     if (!nHandler)
         return 0;
     m_stack->clean();

@@ -189,6 +189,8 @@ void CCLuaStack::removeScriptObjectByCCObject(CCObject* pObj) {
 }
 
 void CCLuaStack::removeScriptHandler(int nHandler) {
+    if (m_closing || !m_state)
+        return;
     toluafix_remove_function_by_refid(m_state, nHandler);
 }
 
