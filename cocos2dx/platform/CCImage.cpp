@@ -515,7 +515,10 @@ bool CCImage::initWithCczData(const unsigned char* d, unsigned long len) {
         CCLog("cocos2d: unsupported CCZ compression %u version %u", compression, version);
         return false;
     }
-    if (expected == 0 || expected > kMaxImageBytes) {
+    // zlib cannot inflate more than about 1032 bytes per input byte: a larger stated length is
+    // a lie, refused before anything is allocated for it.
+    const unsigned long kMaxInflateRatio = 1032;
+    if (expected == 0 || expected > kMaxImageBytes || expected / kMaxInflateRatio > len - kHeader) {
         CCLog("cocos2d: CCZ length out of range");
         return false;
     }

@@ -184,6 +184,8 @@ TEST_F(ImageTest, MalformedImagesFailCleanly) {
          ccz(pvr3(2, 2, 0x0808080861626772ULL, pixels), 52 + 16 + 10)},
         {"CCZ shorter length than payload", ccz(pvr3(2, 2, 0x0808080861626772ULL, pixels), 52 + 4)},
         {"CCZ enormous length", hugeCcz},
+        {"CCZ length beyond what zlib can inflate",
+         ccz(pvr3(2, 1, 0x0808080861626772ULL, pixels), 200u << 20)},
         {"CCZ header only", Bytes(hugeCcz.begin(), hugeCcz.begin() + 16)},
         {"JPEG start marker only", Bytes{0xFF, 0xD8, 0xFF}},
         {"random bytes", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
