@@ -107,6 +107,7 @@ class CCCallFuncN : public CCCallFunc {
 public:
     static CCCallFuncN* create(CCObject* pSelectorTarget, SEL_CallFuncN selector);
     static CCCallFuncN* create(int nHandler);
+    using CCCallFunc::initWithTarget;
     virtual bool initWithTarget(CCObject* pSelectorTarget, SEL_CallFuncN selector);
     virtual CCObject* copyWithZone(CCZone* pZone);
     virtual void execute();
@@ -116,6 +117,7 @@ public:
 class CCCallFuncND : public CCCallFuncN {
 public:
     static CCCallFuncND* create(CCObject* pSelectorTarget, SEL_CallFuncND selector, void* d);
+    using CCCallFuncN::initWithTarget;
     virtual bool initWithTarget(CCObject* pSelectorTarget, SEL_CallFuncND selector, void* d);
     virtual CCObject* copyWithZone(CCZone* pZone);
     virtual void execute();
@@ -131,6 +133,7 @@ public:
     virtual ~CCCallFuncO();
     static CCCallFuncO* create(CCObject* pSelectorTarget, SEL_CallFuncO selector,
                                CCObject* pObject);
+    using CCCallFunc::initWithTarget;
     virtual bool initWithTarget(CCObject* pSelectorTarget, SEL_CallFuncO selector,
                                 CCObject* pObject);
     virtual CCObject* copyWithZone(CCZone* pZone);
