@@ -10,7 +10,10 @@ NS_CC_BEGIN
 
 namespace {
 
+// Limits of one drawn text: a side as long as GL textures commonly allow, and an area of 64 MB
+// of RGBA, so that a hostile text cannot make the client allocate without bound.
 const int kMaxBitmapSide = 8192;
+const long kMaxBitmapPixels = 4096L * 4096L;
 
 // Coverage planes (one byte per pixel) for the fill and the stroke; composed at the end.
 struct Plane {
@@ -104,7 +107,8 @@ bool ccRenderText(const CCTextRenderRequest& request, CCTextBitmap& out) {
         request.dimensions.height > layout.height ? request.dimensions.height : layout.height;
     int width = static_cast<int>(std::ceil(boxWidth)) + 2 * marginX;
     int height = static_cast<int>(std::ceil(boxHeight)) + 2 * marginY;
-    if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) {
+    if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
+        static_cast<long>(width) * height > kMaxBitmapPixels) {
         return false;
     }
 

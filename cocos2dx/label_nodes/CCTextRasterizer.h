@@ -39,7 +39,8 @@ struct CCTextBitmap {
 
 // Bitmap size: the text block (widest line, lines × line height) or the dimensions where they
 // are larger, plus margins for the stroke (its size rounded up) and the shadow offset. Returns
-// false for an empty result (no text and no dimensions) or a size beyond 8192 pixels.
+// false for an empty result (no text and no dimensions), a side beyond 8192 pixels or an area
+// beyond 4096 × 4096 pixels.
 bool ccRenderText(const CCTextRenderRequest& request, CCTextBitmap& out);
 
 NS_CC_END

@@ -160,3 +160,22 @@ TEST(FreeTypeText, FontNamesPickFilesFamiliesOrAFallback) {
     EXPECT_NE(real.measure(serif, 20, "Wide text"),
               real.measure("DejaVu Sans Mono", 20, "Wide text"));
 }
+
+TEST(FreeTypeText, HugeTextIsRefusedNotAllocated) {
+    CCTextMeasurer::setShared(new CCFixedTextMeasurer());  // 10 per letter at size 20
+    CCTextRenderRequest request;
+    request.fontName = "Arial";
+    request.fontSize = 20;
+    request.text = std::string(700, 'x');  // 7000 × 20: a long line is fine
+    CCTextBitmap bitmap;
+    EXPECT_TRUE(ccRenderText(request, bitmap));
+    request.dimensions = CCSizeMake(4000, 0);
+    std::string lines;
+    for (int i = 0; i < 300; ++i) {
+        lines += std::string(400, 'y') + "\n";  // 4000 wide, 300 × 20 = 6000 high: 24 M pixels
+    }
+    request.text = lines;
+    EXPECT_FALSE(ccRenderText(request, bitmap));
+    EXPECT_TRUE(bitmap.rgba.empty());
+    CCTextMeasurer::setShared(nullptr);
+}
