@@ -9,7 +9,7 @@
 NS_CC_BEGIN
 
 CCActionManager::CCActionManager(void)
-    : m_nHoles(0), m_pCurrentTarget(nullptr), m_bCurrentTargetSalvaged(false) {}
+    : m_nHoles(0), m_pCurrentTarget(nullptr), m_bCurrentTargetSalvaged(false), m_bUpdating(false) {}
 
 CCActionManager::~CCActionManager(void) {
     removeAllActions();
@@ -26,12 +26,12 @@ void CCActionManager::deleteElement(Element* pElement) {
     delete pElement;
     actions->release();
     target->release();
-    if (m_pCurrentTarget == nullptr && m_nHoles > 16 && m_nHoles * 4 > m_elements.size())
+    if (!m_bUpdating && m_nHoles > 16 && m_nHoles * 4 > m_elements.size())
         compact();
 }
 
 void CCActionManager::compact() {
-    if (m_nHoles == 0)
+    if (m_nHoles == 0 || m_bUpdating)
         return;
     m_elements.erase(std::remove(m_elements.begin(), m_elements.end(), nullptr), m_elements.end());
     for (size_t i = 0; i < m_elements.size(); ++i)
@@ -95,7 +95,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
     }
 
     (void)CCCheckArg(!pElement->actions->containsObject(pAction),
-             "runAction: the action is already running");
+                     "runAction: the action is already running");
     if (pElement->actions->containsObject(pAction))
         return;
     pElement->actions->addObject(pAction);
@@ -198,6 +198,8 @@ unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* pTarget) 
 void CCActionManager::update(float dt) {
     // Walked by index: targets added during the loop are appended and run this frame, removed
     // ones leave a null slot.
+    bool wasUpdating = m_bUpdating;
+    m_bUpdating = true;
     for (size_t i = 0; i < m_elements.size(); ++i) {
         Element* elt = m_elements[i];
         if (!elt)
@@ -233,6 +235,7 @@ void CCActionManager::update(float dt) {
             deleteElement(elt);
     }
     m_pCurrentTarget = nullptr;
+    m_bUpdating = wasUpdating;
     compact();
 }
 

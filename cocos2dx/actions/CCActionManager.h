@@ -55,6 +55,8 @@ protected:
     size_t m_nHoles;
     Element* m_pCurrentTarget;
     bool m_bCurrentTargetSalvaged;
+    // True while update() walks m_elements: slots are not compacted then.
+    bool m_bUpdating;
 };
 
 NS_CC_END

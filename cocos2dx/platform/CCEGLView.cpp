@@ -39,6 +39,12 @@ void CCEGLView::setSharedOpenGLView(CCEGLView* pView) {
         return;
     CCEGLView* old = s_pEglView;
     s_pEglView = pView;
+    // The director must not keep drawing through a deleted view.
+    if (old) {
+        CCDirector* director = CCDirector::sharedDirector();
+        if (director->getOpenGLView() == old)
+            director->setOpenGLView(pView);
+    }
     delete old;
 }
 

@@ -273,3 +273,12 @@ TEST_F(DirectorTest, ApplicationRunLaunchesAndStopsAtTheFrameLimit) {
     EXPECT_EQ(before + 5, director->getTotalFrames());
     EXPECT_NE(nullptr, director->getRunningScene());
 }
+
+TEST_F(DirectorTest, ReplacingTheSharedViewMovesTheDirectorToTheNewOne) {
+    CCEGLView* replacement = new CCEGLView();
+    replacement->setFrameSize(800, 600);
+    CCEGLView::setSharedOpenGLView(replacement);
+    EXPECT_EQ(replacement, director->getOpenGLView());
+    EXPECT_EQ(replacement, CCEGLView::sharedOpenGLView());
+    EXPECT_FLOAT_EQ(800, director->getWinSize().width);
+}

@@ -271,3 +271,26 @@ TEST_F(ActionTiming, FadesAndTintsOnRgbaNodes) {
     n->onExit();
     n->cleanup();
 }
+
+TEST_F(ActionTiming, ManyTargetsFinishingInOneFrameDoNotMakeOthersSkip) {
+    std::vector<CCNode*> nodes;
+    for (int i = 0; i < 40; ++i) {
+        CCNode* n = CCNode::create();
+        n->onEnter();
+        nodes.push_back(n);
+        if (i < 30) {
+            n->runAction(CCDelayTime::create(3 * kFrame));
+        } else {
+            n->runAction(CCMoveBy::create(1.0f, ccp(60, 0)));
+        }
+    }
+    step(11);  // frames 0..10: the delays end on frame 3, the moves have run 10 frames
+    for (int i = 30; i < 40; ++i)
+        EXPECT_NEAR(10, nodes[i]->getPositionX(), 1e-3) << i;
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(0u, nodes[i]->numberOfRunningActions());
+    for (CCNode* n : nodes) {
+        n->onExit();
+        n->cleanup();
+    }
+}
