@@ -144,6 +144,8 @@ CCScheduler::CCScheduler(void)
 CCScheduler::~CCScheduler(void) {
     unscheduleAll();
     purgeDeletedUpdates();
+    flushPendingUpdates();
+    purgeDeletedUpdates();
     compactTimerElements();
     CC_SAFE_RELEASE(m_pScriptHandlerEntries);
     if (s_pUpdatingScheduler == this)
@@ -253,25 +255,46 @@ void CCScheduler::scheduleUpdateForTarget(CCObject* pTarget, int nPriority, bool
         return;
     auto it = m_hashForUpdates.find(pTarget);
     if (it != m_hashForUpdates.end()) {
+        // Already scheduled; if it was unscheduled this frame it simply stays (as the engine
+        // does, the priority is not changed).
         UpdateEntry* entry = it->second;
-        if (!entry->markedForDeletion)
-            return;
-        // Rescheduled in the same frame it was unscheduled: drop the old entry now.
-        std::vector<UpdateEntry*>& list = listForPriority(entry->priority);
-        list.erase(std::remove(list.begin(), list.end(), entry), list.end());
-        m_hashForUpdates.erase(it);
-        entry->target->release();
-        delete entry;
+        if (entry->markedForDeletion) {
+            entry->markedForDeletion = false;
+            entry->paused = bPaused;
+        }
+        return;
     }
 
     UpdateEntry* entry = new UpdateEntry{pTarget, nPriority, bPaused, false};
     pTarget->retain();
-    std::vector<UpdateEntry*>& list = listForPriority(nPriority);
+    m_hashForUpdates.emplace(pTarget, entry);
+    if (m_bUpdateHashLocked) {
+        m_pendingUpdates.push_back(entry);
+    } else {
+        insertUpdateEntry(entry);
+    }
+}
+
+void CCScheduler::insertUpdateEntry(UpdateEntry* entry) {
+    std::vector<UpdateEntry*>& list = listForPriority(entry->priority);
     // Sorted by priority; among equals the later one goes last.
-    auto pos = std::upper_bound(list.begin(), list.end(), nPriority,
+    auto pos = std::upper_bound(list.begin(), list.end(), entry->priority,
                                 [](int p, const UpdateEntry* e) { return p < e->priority; });
     list.insert(pos, entry);
-    m_hashForUpdates.emplace(pTarget, entry);
+}
+
+void CCScheduler::flushPendingUpdates() {
+    std::vector<UpdateEntry*> pending;
+    pending.swap(m_pendingUpdates);
+    for (UpdateEntry* e : pending) {
+        if (e->markedForDeletion) {
+            m_hashForUpdates.erase(e->target);
+            e->target->release();
+            delete e;
+        } else {
+            insertUpdateEntry(e);
+        }
+    }
 }
 
 void CCScheduler::removeUpdateEntry(UpdateEntry* entry) {
@@ -318,7 +341,7 @@ void CCScheduler::unscheduleAllWithMinPriority(int nMinPriority) {
             unscheduleAllForTarget(e->target);
     }
     std::vector<CCObject*> targets;
-    for (auto* list : {&m_updatesNegList, &m_updates0List, &m_updatesPosList}) {
+    for (auto* list : {&m_updatesNegList, &m_updates0List, &m_updatesPosList, &m_pendingUpdates}) {
         for (UpdateEntry* e : *list)
             if (e->priority >= nMinPriority)
                 targets.push_back(e->target);
@@ -433,7 +456,7 @@ CCSet* CCScheduler::pauseAllTargetsWithMinPriority(int nMinPriority) {
         e->paused = true;
         idsWithSelectors->addObject(e->target);
     }
-    for (auto* list : {&m_updatesNegList, &m_updates0List, &m_updatesPosList}) {
+    for (auto* list : {&m_updatesNegList, &m_updates0List, &m_updatesPosList, &m_pendingUpdates}) {
         for (UpdateEntry* entry : *list) {
             if (entry->priority >= nMinPriority) {
                 entry->paused = true;
@@ -512,6 +535,7 @@ void CCScheduler::update(float dt) {
     }
 
     purgeDeletedUpdates();
+    flushPendingUpdates();
     compactTimerElements();
     m_bUpdateHashLocked = false;
     m_pCurrentTarget = nullptr;

@@ -124,6 +124,8 @@ public:
 
 private:
     void removeUpdateEntry(UpdateEntry* entry);
+    void insertUpdateEntry(UpdateEntry* entry);
+    void flushPendingUpdates();
     void removeTimerElement(TimerElement* element);
     void purgeDeletedUpdates();
     void compactTimerElements();
@@ -135,6 +137,8 @@ protected:
     std::vector<UpdateEntry*> m_updates0List;
     std::vector<UpdateEntry*> m_updatesPosList;
     std::unordered_map<const CCObject*, UpdateEntry*> m_hashForUpdates;
+    // Updates scheduled while update() walks the lists; they join the lists after the frame.
+    std::vector<UpdateEntry*> m_pendingUpdates;
     // Timer elements in order of scheduling; removed slots are null until compacted.
     std::vector<TimerElement*> m_timerElements;
     std::unordered_map<const CCObject*, TimerElement*> m_hashForTimers;

@@ -69,6 +69,42 @@ TEST(Scheduler, UpdatesRunByPriorityThenOrderOfScheduling) {
     s->release();
 }
 
+namespace {
+// Schedules other targets from inside its own update, ahead of itself in priority.
+class Spawner : public CCObject {
+public:
+    CCScheduler* s = nullptr;
+    std::vector<Target*> toAdd;
+    std::vector<std::string>* log = nullptr;
+    void update(float) override {
+        log->push_back("spawner");
+        for (Target* t : toAdd)
+            s->scheduleUpdateForTarget(t, -100, false);
+        toAdd.clear();
+    }
+};
+}  // namespace
+
+TEST(Scheduler, SchedulingFromInsideAnUpdateWaitsForTheNextFrame) {
+    std::vector<std::string> log;
+    CCScheduler* s = new CCScheduler();
+    Target a(&log, "a"), b(&log, "b"), early(&log, "early");
+    Spawner sp;
+    sp.s = s;
+    sp.log = &log;
+    sp.toAdd = {&early};
+    s->scheduleUpdateForTarget(&a, -5, false);
+    s->scheduleUpdateForTarget(&sp, -5, false);
+    s->scheduleUpdateForTarget(&b, -5, false);
+    s->update(kFrame);
+    EXPECT_EQ((std::vector<std::string>{"a", "spawner", "b"}), log);
+    log.clear();
+    s->update(kFrame);
+    EXPECT_EQ((std::vector<std::string>{"early", "a", "spawner", "b"}), log);
+    s->unscheduleAll();
+    s->release();
+}
+
 TEST(Scheduler, IntervalFirstCallComesAfterOneIntervalWithRepeatAndDelay) {
     std::vector<std::string> log;
     CCScheduler* s = new CCScheduler();
