@@ -47,6 +47,7 @@ public:
     void unclaim(CCTouch* pTouch);
     size_t claimedCount() const { return m_claimedTouches.size(); }
 
+    using CCTouchHandler::initWithDelegate;
     bool initWithDelegate(CCTouchDelegate* pDelegate, int nPriority, bool bSwallow);
     static CCTargetedTouchHandler* handlerWithDelegate(CCTouchDelegate* pDelegate, int nPriority,
                                                        bool bSwallow);
