@@ -385,6 +385,11 @@ bool CCImage::initWithPngData(const unsigned char* data, unsigned long len) {
     size_t rowBytes = png_get_rowbytes(png, info);
     if (rowBytes != (size_t)w * channels)
         png_error(png, "unexpected row size");
+    // The pixels come out of zlib, which inflates at most about 1032 bytes per input byte
+    // (before palette or bit-depth expansion, at most 8 times more): a picture larger than
+    // that cannot be in the file, and is refused before its buffer is allocated.
+    if ((double)rowBytes * h > (double)len * 1032.0 * 8.0 + 4096.0)
+        png_error(png, "image larger than its data");
     pixels = new unsigned char[rowBytes * h];
     rows = new png_bytep[h];
     for (png_uint_32 i = 0; i < h; ++i)

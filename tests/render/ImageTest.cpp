@@ -190,12 +190,25 @@ TEST_F(ImageTest, MalformedImagesFailCleanly) {
         {"JPEG start marker only", Bytes{0xFF, 0xD8, 0xFF}},
         {"random bytes", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
     };
+    // A PNG header claiming 8000 x 8000 pixels over a few bytes of data.
+    Bytes bigPng(png.begin(), png.begin() + 33);
+    auto be = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bigPng[at + i] = (unsigned char)(v >> (24 - 8 * i));
+    };
+    be(16, 8000), be(20, 8000);
+    be(29, (uint32_t)crc32(0, &bigPng[12], 17));
+    bigPng.insert(bigPng.end(), png.begin() + 33, png.end());
     for (Case& c : cases) {
         CCImage image;
         EXPECT_FALSE(image.initWithImageData(c.data.data(), (int)c.data.size())) << c.name;
         EXPECT_EQ(image.getData(), nullptr) << c.name;
     }
     CCImage image;
+    EXPECT_FALSE(image.initWithImageData(bigPng.data(), (int)bigPng.size()))
+        << "PNG larger than its data";
+    EXPECT_FALSE(image.initWithImageData(bigPng.data(), (int)bigPng.size()))
+        << "PNG larger than its data";
     EXPECT_FALSE(image.initWithImageData(nullptr, 10));
     EXPECT_FALSE(image.initWithImageFileThreadSafe((tempDir() + "/missing.png").c_str()));
     // A broken file gives no texture and no sprite.
