@@ -1,4 +1,5 @@
--- The title scene of the demo game: a dark backdrop, the game's name and a slow pulse.
+-- The title scene of the demo game: a dark backdrop, a gold banner and the game's name
+-- breathing slowly above it.
 -- Loaded with require "app.title" (from the bundle's scripts_release, or its encrypted copy).
 local M = {}
 
@@ -18,11 +19,21 @@ function M.createScene()
     banner:setPosition(ccp(size.width / 2 - 240, size.height / 2 - 48))
     banner:setTag(M.BANNER_TAG)
     backdrop:addChild(banner)
+    local title = CCLabelTTF:create("Brightmoor", "DejaVu Sans", 56)
+    title:setPosition(ccp(size.width / 2, size.height / 2 + 128))
+    title:setTag(M.TITLE_TAG)
+    backdrop:addChild(title)
+    local breathe = CCSequence:createWithTwoActions(
+        CCEaseSineInOut:create(CCScaleTo:create(1.5, 1.06)),
+        CCEaseSineInOut:create(CCScaleTo:create(1.5, 1.0)))
+    title:runAction(CCRepeatForever:create(breathe))
+
     print(string.format("%s: scene built (%dx%d visible, banner at %d,%d)", M.name,
         size.width, size.height, size.width / 2 - 240, size.height / 2 - 48))
     return scene
 end
 
 M.BANNER_TAG = 7
+M.TITLE_TAG = 8
 
 return M
