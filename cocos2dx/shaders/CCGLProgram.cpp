@@ -6,6 +6,7 @@
 
 #include "CCClock.h"
 #include "CCCommon.h"
+#include "CCFileUtils.h"
 #include "ccGLStateCache.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
@@ -91,14 +92,12 @@ bool CCGLProgram::initWithVertexShaderFilename(const char* vShaderFilename,
     auto readAll = [](const char* name, std::string& out) {
         if (!name)
             return false;
-        FILE* f = fopen(name, "rb");
-        if (!f)
+        unsigned long size = 0;
+        unsigned char* data = CCFileUtils::sharedFileUtils()->getFileData(name, "rb", &size);
+        if (!data)
             return false;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-            out.append(buf, n);
-        fclose(f);
+        out.assign(reinterpret_cast<const char*>(data), size);
+        free(data);
         return true;
     };
     std::string v, fr;
