@@ -389,7 +389,8 @@ void CCSprite::addChild(CCNode* pChild, int zOrder, int tag) {
 }
 
 void CCSprite::reorderChild(CCNode* pChild, int zOrder) {
-    if (!pChild || zOrder == pChild->getZOrder())
+    // setZOrder stores the new z before asking the parent, so an equal z still reorders.
+    if (!pChild)
         return;
     CCNode::reorderChild(pChild, zOrder);
     if (m_pobBatchNode)

@@ -138,7 +138,8 @@ void CCSpriteBatchNode::addChild(CCNode* child, int zOrder, int tag) {
 }
 
 void CCSpriteBatchNode::reorderChild(CCNode* child, int zOrder) {
-    if (!child || zOrder == child->getZOrder())
+    // setZOrder stores the new z before asking the parent, so an equal z still reorders.
+    if (!child)
         return;
     CCNode::reorderChild(child, zOrder);
     m_bOrderDirty = true;

@@ -453,3 +453,64 @@ TEST_F(DrawTest, TextureDrawsAtAPointAndInARect) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawTest, NestedClippingNodesDrawOnlyInTheIntersection) {
+    auto square = [](float x0, float y0, float x1, float y1) {
+        CCDrawNode* d = CCDrawNode::create();
+        CCPoint v[] = {CCPoint(x0, y0), CCPoint(x1, y0), CCPoint(x1, y1), CCPoint(x0, y1)};
+        d->drawPolygon(v, 4, ccc4f(1, 1, 1, 1), 0, ccc4f(0, 0, 0, 0));
+        return d;
+    };
+    CCClippingNode* outer = CCClippingNode::create(square(100, 100, 200, 200));
+    CCClippingNode* inner = CCClippingNode::create(square(150, 50, 250, 150));
+    inner->addChild(CCLayerColor::create(ccc4(0, 255, 0, 255)));
+    outer->addChild(inner);
+    // Drawn after the inner node: clipped by the outer stencil only.
+    CCLayerColor* red = CCLayerColor::create(ccc4(255, 0, 0, 255), 40, 300);
+    red->setPosition(CCPoint(0, 0));
+    outer->addChild(red, 1);
+    CCLayerColor* red2 = CCLayerColor::create(ccc4(255, 0, 0, 255), 30, 300);
+    red2->setPosition(CCPoint(100, 0));
+    outer->addChild(red2, 1);
+    drawFrame(outer);
+    EXPECT_TRUE(near(pixel(175, 125), kGreen));  // in both squares
+    EXPECT_TRUE(near(pixel(175, 175), kBlack));  // outer only
+    EXPECT_TRUE(near(pixel(225, 125), kBlack));  // inner only
+    EXPECT_TRUE(near(pixel(115, 150), kRed));    // outer's own child
+    EXPECT_TRUE(near(pixel(115, 50), kBlack));
+    EXPECT_TRUE(near(pixel(20, 150), kBlack));
+}
+
+TEST_F(DrawTest, BatchedSpritesFollowZOrderChanges) {
+    std::vector<unsigned char> data(16 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            unsigned char* p = &data[(y * 16 + x) * 4];
+            p[0] = x < 8 ? 255 : 0, p[1] = 0, p[2] = x < 8 ? 0 : 255, p[3] = 255;
+        }
+    CCTexture2D* sheet = new CCTexture2D();
+    ASSERT_TRUE(sheet->initWithData(data.data(), kCCTexture2DPixelFormat_RGBA8888, 16, 8,
+                                    CCSizeMake(16, 8)));
+    sheet->autorelease();
+    CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(sheet);
+    CCSprite* red = CCSprite::createWithTexture(sheet, CCRectMake(0, 0, 8, 8));
+    CCSprite* blue = CCSprite::createWithTexture(sheet, CCRectMake(8, 0, 8, 8));
+    red->setPosition(CCPoint(100, 100));
+    blue->setPosition(CCPoint(102, 100));
+    red->setScale(4);
+    blue->setScale(4);
+    batch->addChild(red, 1);
+    batch->addChild(blue, 0);
+    drawFrame(batch);
+    EXPECT_TRUE(near(pixel(101, 100), kRed));
+    batch->reorderChild(blue, 2);
+    CCDirector::sharedDirector()->drawScene();
+    EXPECT_TRUE(near(pixel(101, 100), kBlue));
+    red->setZOrder(3);
+    CCDirector::sharedDirector()->drawScene();
+    EXPECT_TRUE(near(pixel(101, 100), kRed));
+}
+
+}  // namespace
