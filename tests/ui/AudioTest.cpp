@@ -1,6 +1,10 @@
 // The audio layer with its recording backend: calls arrive in order with their arguments.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 #include "NullAudioBackend.h"
 #include "SimpleAudioEngine.h"
 
@@ -91,4 +95,69 @@ TEST_F(AudioTest, SdlBackendWithoutDeviceFallsBackToRecording) {
     EXPECT_FALSE(engine->isBackgroundMusicPlaying());
     SimpleAudioEngine::selectBackend(AudioBackendKind::Null);
     EXPECT_NE(engine->getNullBackend(), nullptr);
+}
+
+namespace {
+// A short mono 16-bit PCM WAV file of silence.
+std::string writeWav(const std::string& dir) {
+    std::string path = dir + "/click.wav";
+    const uint32_t rate = 22050, samples = 2205, bytes = samples * 2;
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) {
+        return "";
+    }
+    auto u32 = [f](uint32_t v) { fwrite(&v, 4, 1, f); };
+    auto u16 = [f](uint16_t v) { fwrite(&v, 2, 1, f); };
+    fwrite("RIFF", 1, 4, f);
+    u32(36 + bytes);
+    fwrite("WAVEfmt ", 1, 8, f);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    fwrite("data", 1, 4, f);
+    u32(bytes);
+    std::vector<char> silence(bytes, 0);
+    fwrite(silence.data(), 1, silence.size(), f);
+    fclose(f);
+    return path;
+}
+}  // namespace
+
+TEST_F(AudioTest, SdlBackendPlaysResolvedFilesWithTheDummyDevice) {
+    char tmpl[] = "/tmp/bm_audio_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string dir = tmpl;
+    ASSERT_FALSE(writeWav(dir).empty());
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SimpleAudioEngine::setPathResolver([dir](const char* name) { return dir + "/" + name; });
+    SimpleAudioEngine::selectBackend(AudioBackendKind::SdlMixer);
+    if (engine->getBackend()->kind() != AudioBackendKind::SdlMixer) {
+        SimpleAudioEngine::setPathResolver(nullptr);
+        GTEST_SKIP() << "no SDL audio device, even the dummy one";
+    }
+    engine->preloadEffect("click.wav");
+    unsigned int first = engine->playEffect("click.wav");
+    unsigned int second = engine->playEffect("click.wav", true);
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(engine->playEffect("missing.wav"), 0u);  // logged, nothing plays
+    engine->pauseEffect(second);
+    engine->resumeEffect(second);
+    engine->stopEffect(second);
+    engine->stopEffect(12345);  // unknown ids are ignored
+    engine->unloadEffect("click.wav");
+    engine->playBackgroundMusic("click.wav", true);
+    EXPECT_TRUE(engine->isBackgroundMusicPlaying());
+    engine->pauseBackgroundMusic();
+    EXPECT_FALSE(engine->isBackgroundMusicPlaying());
+    engine->stopBackgroundMusic(true);
+    SimpleAudioEngine::selectBackend(AudioBackendKind::Null);
+    SimpleAudioEngine::setPathResolver(nullptr);
+    std::string cmd = "rm -rf '" + dir + "'";
+    EXPECT_EQ(system(cmd.c_str()), 0);
 }

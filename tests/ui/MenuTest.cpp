@@ -202,3 +202,23 @@ TEST_F(MenuTest, LayerRegistrationFollowsModeAndPriority) {
     EXPECT_EQ(layer->getContentSize().width, 960);
     EXPECT_TRUE(layer->isIgnoreAnchorPointForPosition());
 }
+
+TEST_F(MenuTest, LayerRgbaCascadesOpacityAndColourWhenAsked) {
+    CCLayerRGBA* layer = CCLayerRGBA::create();
+    CCNodeRGBA* child = CCNodeRGBA::create();
+    layer->addChild(child);
+    layer->setOpacity(128);
+    EXPECT_EQ(child->getDisplayedOpacity(), 255);  // cascading is off by default
+    layer->setCascadeOpacityEnabled(true);
+    layer->setCascadeColorEnabled(true);
+    layer->setOpacity(128);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+    child->setOpacity(128);
+    EXPECT_EQ(layer->getOpacity(), 128);
+    layer->setColor(ccc3(255, 128, 0));
+    EXPECT_EQ(child->getDisplayedColor().g, 128);
+    EXPECT_EQ(child->getColor().g, 255);  // its own colour is kept
+    // A menu cascades to its items from the start.
+    menu->setOpacity(51);
+    EXPECT_EQ(item->getDisplayedOpacity(), 51);
+}
