@@ -92,9 +92,8 @@ std::string FileTools::getStorageDir() {
 }
 
 std::string FileTools::getDownloadDir() {
-    char buf[4096 + 512];
-    snprintf(buf, sizeof(buf), "%s/%s", m_storageDir.c_str(), m_dirName.c_str());
-    return buf;
+    // "%s/%s": no trailing "/" unless the directory name is empty.
+    return m_storageDir + "/" + m_dirName;
 }
 
 bool FileTools::createDir(const char* relativePath) {
