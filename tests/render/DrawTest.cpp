@@ -514,3 +514,67 @@ TEST_F(DrawTest, BatchedSpritesFollowZOrderChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same sprite tree drawn batched and unbatched must give the same picture.
+TEST_F(DrawTest, BatchedAndUnbatchedTreesDrawAlike) {
+    std::vector<unsigned char> data(32 * 32 * 4);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            unsigned char* p = &data[(y * 32 + x) * 4];
+            p[0] = (unsigned char)(x * 8), p[1] = (unsigned char)(y * 8), p[2] = 128, p[3] = 255;
+        }
+    CCTexture2D* sheet = new CCTexture2D();
+    ASSERT_TRUE(sheet->initWithData(data.data(), kCCTexture2DPixelFormat_RGBA8888, 32, 32,
+                                    CCSizeMake(32, 32)));
+    sheet->autorelease();
+
+    auto build = [&](CCNode* root) {
+        CCSprite* parent = CCSprite::createWithTexture(sheet, CCRectMake(0, 0, 32, 16));
+        parent->setPosition(CCPoint(200, 150));
+        parent->setRotation(30);
+        parent->setScaleX(3);
+        parent->setScaleY(2);
+        parent->setFlipX(true);
+        CCSprite* child = CCSprite::createWithTexture(sheet, CCRectMake(8, 16, 16, 16));
+        child->setAnchorPoint(CCPoint(0, 1));
+        child->setPosition(CCPoint(30, 10));
+        child->setRotation(-45);
+        child->setSkewX(10);
+        parent->addChild(child);
+        CCSprite* grandChild = CCSprite::createWithTexture(sheet, CCRectMake(0, 0, 8, 8));
+        grandChild->setPosition(CCPoint(4, 4));
+        grandChild->setFlipY(true);
+        child->addChild(grandChild, -1);
+        root->addChild(parent);
+    };
+    auto frame = [&](CCNode* root) {
+        drawFrame(root);
+        std::vector<unsigned char> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(s_view->readLastFrame(rgba, w, h));
+        return rgba;
+    };
+    CCNode* plain = CCNode::create();
+    build(plain);
+    std::vector<unsigned char> a = frame(plain);
+    CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(sheet);
+    build(batch);
+    std::vector<unsigned char> b = frame(batch);
+    ASSERT_EQ(a.size(), b.size());
+    size_t differing = 0, lit = 0;
+    for (size_t i = 0; i < a.size(); i += 4) {
+        if (a[i + 2] > 0)
+            ++lit;
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(a[i + k] - b[i + k]) > 8) {
+                ++differing;
+                break;
+            }
+    }
+    EXPECT_GT(lit, 3000u);  // the tree covers a fair part of the frame
+    EXPECT_LT(differing, lit / 100) << differing << " of " << lit << " pixels differ";
+}
+
+}  // namespace
