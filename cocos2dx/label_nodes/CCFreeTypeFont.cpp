@@ -184,13 +184,29 @@ public:
         if (!face || !setSize(face, fontSize)) {
             return false;
         }
+        GlyphKey key{face, m_sizes[face], glyph,
+                     static_cast<long>(std::lround(std::max(strokeSize, 0.0f) * 64))};
+        auto cached = m_glyphs.find(key);
+        if (cached != m_glyphs.end()) {
+            out = cached->second;
+            return true;
+        }
+        rasterise(face, glyph, strokeSize, out);
+        if (m_glyphs.size() >= kMaxCachedGlyphs) {
+            m_glyphs.clear();  // a simple bound: texts rarely need this many at once
+        }
+        m_glyphs.emplace(key, out);
+        return true;
+    }
+
+    void rasterise(FT_Face face, FT_UInt glyph, float strokeSize, CCGlyphBitmap& out) {
         if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) {
-            return true;  // an unloadable glyph draws as nothing
+            return;  // an unloadable glyph draws as nothing
         }
         out.advance = face->glyph->advance.x / 64.0f;
         FT_Glyph image = nullptr;
         if (FT_Get_Glyph(face->glyph, &image) != 0) {
-            return true;
+            return;
         }
         if (strokeSize > 0 && image->format == FT_GLYPH_FORMAT_OUTLINE) {
             FT_Stroker stroker = nullptr;
@@ -218,7 +234,6 @@ public:
             }
         }
         FT_Done_Glyph(image);
-        return true;
     }
 
 private:
@@ -236,6 +251,23 @@ private:
                    (std::hash<unsigned>()(k.glyph) * 131);
         }
     };
+
+    struct GlyphKey {
+        FT_Face face;
+        FT_F26Dot6 size;
+        FT_UInt glyph;
+        long stroke;  // 26.6
+        bool operator==(const GlyphKey& o) const {
+            return face == o.face && size == o.size && glyph == o.glyph && stroke == o.stroke;
+        }
+    };
+    struct GlyphHash {
+        size_t operator()(const GlyphKey& k) const {
+            return std::hash<void*>()(k.face) ^ (std::hash<long>()(k.size) * 31) ^
+                   (std::hash<unsigned>()(k.glyph) * 131) ^ (std::hash<long>()(k.stroke) * 7);
+        }
+    };
+    static const size_t kMaxCachedGlyphs = 4096;
 
     FontLibrary() {
         if (FT_Init_FreeType(&m_library) != 0) {
@@ -320,6 +352,7 @@ private:
     std::map<std::string, std::string> m_matches;  // fontconfig answers
     std::map<FT_Face, FT_F26Dot6> m_sizes;
     std::unordered_map<AdvanceKey, float, AdvanceHash> m_advances;
+    std::unordered_map<GlyphKey, CCGlyphBitmap, GlyphHash> m_glyphs;
 };
 
 }  // namespace
