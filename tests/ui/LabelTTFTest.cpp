@@ -125,3 +125,27 @@ TEST_F(LabelTTFTest, StrokeShadowEmptyTextAndFontDefinition) {
     EXPECT_TRUE(back->m_stroke.m_strokeEnabled);
     EXPECT_EQ(back->m_fontFillColor.g, 255);
 }
+
+TEST_F(LabelTTFTest, VerticalAlignmentPlacesTheTextBlockInATallBox) {
+    CCLabelTTF* label = CCLabelTTF::create("Hg", "Arial", 24, CCSizeMake(100, 120),
+                                           kCCTextAlignmentLeft, kCCVerticalTextAlignmentBottom);
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(ccp(0, 0));
+    label->setPosition(ccp(50, 50));
+    drawFrame(label);
+    EXPECT_EQ(lit(CCRectMake(50, 110, 100, 60)), 0);  // upper half empty
+    EXPECT_GT(lit(CCRectMake(50, 50, 100, 40)), 10);
+    label->retain();
+    label->removeFromParent();  // each frame shows the label in a fresh scene
+    label->setVerticalAlignment(kCCVerticalTextAlignmentTop);
+    drawFrame(label);
+    EXPECT_EQ(lit(CCRectMake(50, 50, 100, 60)), 0);  // lower half empty
+    EXPECT_GT(lit(CCRectMake(50, 130, 100, 40)), 10);
+    label->removeFromParent();
+    label->setVerticalAlignment(kCCVerticalTextAlignmentCenter);
+    drawFrame(label);
+    label->release();
+    EXPECT_EQ(lit(CCRectMake(50, 50, 100, 30)), 0);
+    EXPECT_EQ(lit(CCRectMake(50, 140, 100, 30)), 0);
+    EXPECT_GT(lit(CCRectMake(50, 90, 100, 40)), 10);
+}
