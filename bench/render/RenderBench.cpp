@@ -110,7 +110,8 @@ struct Scene {
 
 // Sprites handled per second; 1e6 / sprites_per_s is the time per sprite in microseconds.
 void report(benchmark::State& state) {
-    state.counters["sprites_per_s"] = benchmark::Counter(kSprites, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["sprites_per_s"] =
+        benchmark::Counter(kSprites, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Batched_CPU(benchmark::State& state) {
