@@ -226,7 +226,8 @@ CCImage::CCImage()
       m_nHeight(0),
       m_nBitsPerComponent(0),
       m_bHasAlpha(false),
-      m_bPreMulti(false) {}
+      m_bPreMulti(false),
+      m_bPvr(false) {}
 
 CCImage::~CCImage() {
     clear();
@@ -237,7 +238,7 @@ void CCImage::clear() {
     m_pData = nullptr;
     m_nWidth = m_nHeight = 0;
     m_nBitsPerComponent = 0;
-    m_bHasAlpha = m_bPreMulti = false;
+    m_bHasAlpha = m_bPreMulti = m_bPvr = false;
 }
 
 void CCImage::adopt(unsigned char* pixels, int width, int height, bool hasAlpha,
@@ -504,6 +505,7 @@ bool CCImage::initWithPvrData(const unsigned char* d, unsigned long len) {
          ++i, in += bpp, out += outChannels)
         expandPixel(layout, in, out);
     adopt(pixels, (int)width, (int)height, alpha, premultiplied);
+    m_bPvr = true;
     return true;
 }
 

@@ -60,6 +60,8 @@ public:
     int getDataLen() const { return m_nWidth * m_nHeight * (m_bHasAlpha ? 4 : 3); }
     bool hasAlpha() const { return m_bHasAlpha; }
     bool isPremultipliedAlpha() const { return m_bPreMulti; }
+    // Decoded from a PVR file (whose alpha the texture may be told to treat as premultiplied).
+    bool isPvr() const { return m_bPvr; }
 
     // Writes the image as PNG (or JPEG for a ".jpg"/".jpeg" name). With bIsToRGB the alpha
     // channel is dropped. False when the image is empty or the file cannot be written.
@@ -90,6 +92,7 @@ protected:
     int m_nBitsPerComponent;
     bool m_bHasAlpha;
     bool m_bPreMulti;
+    bool m_bPvr;
 
 private:
     CCImage(const CCImage&);

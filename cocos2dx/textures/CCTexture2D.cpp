@@ -209,7 +209,9 @@ bool CCTexture2D::initWithImage(CCImage* image) {
         ok = !packed.empty() && initWithData(packed.data(), format, w, h, CCSizeMake(w, h));
     }
     if (ok)
-        m_bHasPremultipliedAlpha = image->isPremultipliedAlpha();
+        m_bHasPremultipliedAlpha =
+            image->isPremultipliedAlpha() ||
+            (image->isPvr() && image->hasAlpha() && s_pvrHavePremultipliedAlpha);
     return ok;
 }
 

@@ -157,6 +157,24 @@ TEST_F(ImageTest, PvrUncompressedFormatsDecode) {
     }
 }
 
+TEST_F(ImageTest, PvrAlphaIsStraightUnlessTheFileOrTheSettingSaysPremultiplied) {
+    Bytes file = pvr2(2, 1, 0x12, Bytes{255, 0, 0, 128, 0, 255, 0, 255}, 8);
+    for (bool setting : {false, true}) {
+        CCTexture2D::PVRImagesHavePremultipliedAlpha(setting);
+        CCImage image;
+        ASSERT_TRUE(image.initWithImageData(file.data(), (int)file.size()));
+        EXPECT_TRUE(image.isPvr());
+        CCTexture2D tex;
+        ASSERT_TRUE(tex.initWithImage(&image));
+        EXPECT_EQ(tex.hasPremultipliedAlpha(), setting);
+    }
+    CCTexture2D::PVRImagesHavePremultipliedAlpha(false);
+    file[16 + 1] = 0x80;  // flags bit 15: premultiplied
+    CCImage image;
+    ASSERT_TRUE(image.initWithImageData(file.data(), (int)file.size()));
+    EXPECT_TRUE(image.isPremultipliedAlpha());
+}
+
 TEST_F(ImageTest, MalformedImagesFailCleanly) {
     std::string path = tempDir() + "/ok.png";
     ASSERT_TRUE(savePng(path, 8, 8, [](int, int) { return Pixel{1, 2, 3, 255}; }));
