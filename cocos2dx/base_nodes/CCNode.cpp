@@ -12,7 +12,6 @@
 #include "CCString.h"
 #include "CCTouch.h"
 #include "GL/matrix.h"
-#include "TransformUtils.h"
 
 #define CC_DEGREES_TO_RADIANS(__ANGLE__) ((__ANGLE__)*0.01745329252f)
 
@@ -527,11 +526,8 @@ void CCNode::transformAncestors() {
 }
 
 void CCNode::transform() {
-    kmMat4 transfrom4x4;
-    CCAffineTransform tmpAffine = nodeToParentTransform();
-    CGAffineToGL(&tmpAffine, transfrom4x4.mat);
-    transfrom4x4.mat[14] = m_fVertexZ;
-    kmGLMultMatrix(&transfrom4x4);
+    CCAffineTransform t = nodeToParentTransform();
+    kmGLMultAffine(t.a, t.b, t.c, t.d, t.tx, t.ty, m_fVertexZ);
 }
 
 void CCNode::updateTransform() {

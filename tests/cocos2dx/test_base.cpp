@@ -204,3 +204,26 @@ TEST(MatrixStack, PushPopAndTransforms) {
     EXPECT_NEAR(1, corner.x, 1e-6);
     EXPECT_NEAR(1, corner.y, 1e-6);
 }
+
+TEST(MatrixStack, AffineMultiplyMatchesTheFullMatrix) {
+    kmGLMatrixMode(KM_GL_MODELVIEW);
+    kmGLPushMatrix();
+    kmGLLoadIdentity();
+    kmGLRotatef(30, 0, 0, 1);
+    kmGLTranslatef(3, -2, 1);
+    kmMat4 start;
+    kmGLGetMatrix(KM_GL_MODELVIEW, &start);
+
+    CCAffineTransform t = CCAffineTransformMake(0.8f, 0.3f, -0.4f, 1.2f, 17, -5);
+    kmMat4 full;
+    CGAffineToGL(&t, full.mat);
+    full.mat[14] = 2.5f;
+    kmMat4 expected;
+    kmMat4Multiply(&expected, &start, &full);
+
+    kmGLMultAffine(t.a, t.b, t.c, t.d, t.tx, t.ty, 2.5f);
+    kmMat4 got;
+    kmGLGetMatrix(KM_GL_MODELVIEW, &got);
+    EXPECT_TRUE(kmMat4AreEqual(&expected, &got));
+    kmGLPopMatrix();
+}

@@ -99,3 +99,17 @@ void kmGLGetMatrix(kmGLEnum mode, kmMat4* pOut) {
 unsigned int kmGLStackDepth(kmGLEnum mode) {
     return (unsigned int)state().stack(mode).size();
 }
+
+void kmGLMultAffine(float a, float b, float c, float d, float tx, float ty, float z) {
+    kmScalar* m = state().top().mat;
+    kmScalar r[16];
+    for (int row = 0; row < 4; ++row) {
+        kmScalar c0 = m[row], c1 = m[4 + row], c2 = m[8 + row], c3 = m[12 + row];
+        r[row] = a * c0 + b * c1;
+        r[4 + row] = c * c0 + d * c1;
+        r[8 + row] = c2;
+        r[12 + row] = tx * c0 + ty * c1 + z * c2 + c3;
+    }
+    for (int i = 0; i < 16; ++i)
+        m[i] = r[i];
+}

@@ -23,6 +23,9 @@ void kmGLTranslatef(float x, float y, float z);
 void kmGLRotatef(float angle, float x, float y, float z);
 void kmGLScalef(float x, float y, float z);
 void kmGLGetMatrix(kmGLEnum mode, kmMat4* pOut);
+// Multiplies the current matrix by a 2-D affine transform (a b c d tx ty) with a z offset: the
+// same as kmGLMultMatrix of its 4x4 form, with half the arithmetic (every node does this).
+void kmGLMultAffine(float a, float b, float c, float d, float tx, float ty, float z);
 // Depth of a stack (1 = only the bottom matrix); for tests of push/pop balance.
 unsigned int kmGLStackDepth(kmGLEnum mode);
 
