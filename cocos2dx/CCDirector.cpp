@@ -1,8 +1,10 @@
+#include "CCCheck.h"
 #include "CCDirector.h"
 
 #include <algorithm>
 
 #include "CCActionManager.h"
+#include "CCApplication.h"
 #include "CCAutoreleasePool.h"
 #include "CCClock.h"
 #include "CCCommon.h"
@@ -67,7 +69,8 @@ bool CCDirector::init(void) {
     m_pobScenesStack = new CCArray(15);
     m_lastUpdateMicros = CCClock::nowMicroseconds();
 
-    // The scheduler and action manager exist before any node: nodes take them at creation.
+    // The scheduler and action manager exist before any node: nodes take them at
+    // creation.
     m_pScheduler = new CCScheduler();
     m_pActionManager = new CCActionManager();
     m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kCCPrioritySystem, false);
@@ -112,7 +115,8 @@ void CCDirector::calculateDeltaTime(void) {
         m_bNextDeltaTimeZero = false;
     } else {
         m_fDeltaTime = std::max(0.0f, (float)((now - m_lastUpdateMicros) / 1000000.0));
-        // A long stall (debugger, suspended process) is not replayed as one huge step.
+        // A long stall (debugger, suspended process) is not replayed as one huge
+        // step.
         if (m_fDeltaTime > 0.2f)
             m_fDeltaTime = 1 / 60.0f;
     }
@@ -128,7 +132,8 @@ void CCDirector::drawScene(void) {
     if (m_pFrameRenderer)
         m_pFrameRenderer->beginFrame();
 
-    // Scene changes asked for since the last frame take effect here, before visiting.
+    // Scene changes asked for since the last frame take effect here, before
+    // visiting.
     if (m_pNextScene)
         setNextScene();
 
@@ -153,6 +158,7 @@ void CCDirector::mainLoop(void) {
     if (m_bPurgeDirectorInNextLoop) {
         m_bPurgeDirectorInNextLoop = false;
         purgeDirector();
+        CCPoolManager::sharedPoolManager()->pop();
         return;
     }
     if (!m_bInvalid)
@@ -379,10 +385,10 @@ void CCDirector::setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher) {
 // Scenes
 
 void CCDirector::runWithScene(CCScene* pScene) {
-    CCAssert(
-        pScene != nullptr,
-        "This command can only be used to start the CCDirector. There is already a scene present.");
-    CCAssert(m_pRunningScene == nullptr, "m_pRunningScene should be null");
+    (void)CCCheckArg(pScene != nullptr,
+                     "This command can only be used to start the CCDirector. "
+                     "There is already a scene present.");
+    (void)CCCheckArg(m_pRunningScene == nullptr, "m_pRunningScene should be null");
     if (!pScene)
         return;
     pushScene(pScene);
@@ -390,7 +396,7 @@ void CCDirector::runWithScene(CCScene* pScene) {
 }
 
 void CCDirector::replaceScene(CCScene* pScene) {
-    CCAssert(pScene != nullptr, "the scene should not be null");
+    (void)CCCheckArg(pScene != nullptr, "the scene should not be null");
     if (!pScene)
         return;
     if (m_pobScenesStack->count() == 0) {
@@ -404,7 +410,7 @@ void CCDirector::replaceScene(CCScene* pScene) {
 }
 
 void CCDirector::pushScene(CCScene* pScene) {
-    CCAssert(pScene, "the scene should not null");
+    (void)CCCheckArg(pScene, "the scene should not null");
     if (!pScene)
         return;
     m_bSendCleanupToScene = false;
@@ -413,7 +419,7 @@ void CCDirector::pushScene(CCScene* pScene) {
 }
 
 void CCDirector::popScene(void) {
-    CCAssert(m_pRunningScene != nullptr, "running scene should not null");
+    (void)CCCheckArg(m_pRunningScene != nullptr, "running scene should not null");
     if (m_pobScenesStack->count() == 0)
         return;
     m_pobScenesStack->removeLastObject();
@@ -456,7 +462,8 @@ void CCDirector::setNextScene(void) {
     bool runningIsTransition = m_pRunningScene && m_pRunningScene->isTransitionScene();
     bool newIsTransition = m_pNextScene->isTransitionScene();
 
-    // A transition scene drives the exit and enter of the scenes it switches between.
+    // A transition scene drives the exit and enter of the scenes it switches
+    // between.
     if (!newIsTransition && m_pRunningScene) {
         if (m_pRunningScene->isRunning()) {
             m_pRunningScene->onExitTransitionDidStart();
@@ -500,7 +507,8 @@ void CCDirector::purgeDirector() {
     m_pRunningScene = nullptr;
     m_pNextScene = nullptr;
 
-    // Scenes still on the stack are cleaned up too, so their actions release them.
+    // Scenes still on the stack are cleaned up too, so their actions release
+    // them.
     CCObject* obj;
     CCARRAY_FOREACH(m_pobScenesStack, obj) {
         static_cast<CCScene*>(obj)->cleanup();
@@ -512,13 +520,17 @@ void CCDirector::purgeDirector() {
     CCUserDefault::purgeSharedUserDefault();
     CCNotificationCenter::purgeNotificationCenter();
 
-    if (m_pobOpenGLView)
+    if (m_pobOpenGLView) {
+        m_pobOpenGLView->setTouchDelegate(nullptr);
         m_pobOpenGLView->end();
+    }
     m_pobOpenGLView = nullptr;
 
     m_pScheduler->unscheduleAll();
     m_pActionManager->removeAllActions();
     release();
+    // The application's loop ends with the director.
+    CCApplication::directorDidEnd();
 }
 
 NS_CC_END

@@ -11,6 +11,11 @@
 NS_CC_BEGIN
 
 CCApplication* CCApplication::sm_pSharedApplication = nullptr;
+bool CCApplication::sm_bDirectorEnded = false;
+
+void CCApplication::directorDidEnd() {
+    sm_bDirectorEnded = true;
+}
 
 CCApplication::CCApplication()
     : m_dAnimationInterval(1.0 / 60.0), m_bQuit(false), m_bPacing(true), m_uFrameLimit(0) {
@@ -32,6 +37,7 @@ int CCApplication::run() {
     if (!applicationDidFinishLaunching())
         return 0;
 
+    sm_bDirectorEnded = false;
     unsigned int passes = 0;
     int64_t nextFrame = CCClock::nowMicroseconds();
     while (!m_bQuit) {
@@ -45,6 +51,8 @@ int CCApplication::run() {
         double interval = director->getAnimationInterval();
         director->mainLoop();
         ++passes;
+        if (sm_bDirectorEnded)
+            break;
         if (m_uFrameLimit && passes >= m_uFrameLimit)
             break;
 

@@ -23,6 +23,8 @@ public:
     virtual int run();
     // Asks the loop to stop after the current pass.
     void quit() { m_bQuit = true; }
+    // Called by the director when end() has purged it: run() returns after this pass.
+    static void directorDidEnd();
 
     // Stops the loop after this many main-loop passes (0 = no limit).
     void setFrameLimit(unsigned int frames) { m_uFrameLimit = frames; }
@@ -45,6 +47,7 @@ public:
 
 protected:
     static CCApplication* sm_pSharedApplication;
+    static bool sm_bDirectorEnded;
     double m_dAnimationInterval;
     bool m_bQuit;
     bool m_bPacing;

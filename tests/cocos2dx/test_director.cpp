@@ -282,3 +282,17 @@ TEST_F(DirectorTest, ReplacingTheSharedViewMovesTheDirectorToTheNewOne) {
     EXPECT_EQ(replacement, CCEGLView::sharedOpenGLView());
     EXPECT_FLOAT_EQ(800, director->getWinSize().width);
 }
+
+TEST_F(DirectorTest, ApplicationRunEndsWithTheDirector) {
+    TestApp app;
+    app.setPacing(false);
+    int passes = 0;
+    app.setFrameHook([&passes] {
+        if (++passes == 3)
+            CCDirector::sharedDirector()->end();
+        return passes < 100;
+    });
+    EXPECT_EQ(0, app.run());
+    EXPECT_EQ(3, passes);  // the mainLoop of the pass that called end() purges the director
+    director = CCDirector::sharedDirector();  // a fresh one for TearDown
+}
