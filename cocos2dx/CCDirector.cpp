@@ -1,5 +1,5 @@
-#include "CCCheck.h"
 #include "CCDirector.h"
+#include "CCCheck.h"
 
 #include <algorithm>
 
@@ -69,8 +69,7 @@ bool CCDirector::init(void) {
     m_pobScenesStack = new CCArray(15);
     m_lastUpdateMicros = CCClock::nowMicroseconds();
 
-    // The scheduler and action manager exist before any node: nodes take them at
-    // creation.
+    // The scheduler and action manager exist before any node: nodes take them at creation.
     m_pScheduler = new CCScheduler();
     m_pActionManager = new CCActionManager();
     m_pScheduler->scheduleUpdateForTarget(m_pActionManager, kCCPrioritySystem, false);
@@ -115,8 +114,7 @@ void CCDirector::calculateDeltaTime(void) {
         m_bNextDeltaTimeZero = false;
     } else {
         m_fDeltaTime = std::max(0.0f, (float)((now - m_lastUpdateMicros) / 1000000.0));
-        // A long stall (debugger, suspended process) is not replayed as one huge
-        // step.
+        // A long stall (debugger, suspended process) is not replayed as one huge step.
         if (m_fDeltaTime > 0.2f)
             m_fDeltaTime = 1 / 60.0f;
     }
@@ -132,8 +130,7 @@ void CCDirector::drawScene(void) {
     if (m_pFrameRenderer)
         m_pFrameRenderer->beginFrame();
 
-    // Scene changes asked for since the last frame take effect here, before
-    // visiting.
+    // Scene changes asked for since the last frame take effect here, before visiting.
     if (m_pNextScene)
         setNextScene();
 
@@ -385,9 +382,9 @@ void CCDirector::setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher) {
 // Scenes
 
 void CCDirector::runWithScene(CCScene* pScene) {
-    (void)CCCheckArg(pScene != nullptr,
-                     "This command can only be used to start the CCDirector. "
-                     "There is already a scene present.");
+    (void)CCCheckArg(
+        pScene != nullptr,
+        "This command can only be used to start the CCDirector. There is already a scene present.");
     (void)CCCheckArg(m_pRunningScene == nullptr, "m_pRunningScene should be null");
     if (!pScene)
         return;
@@ -462,8 +459,7 @@ void CCDirector::setNextScene(void) {
     bool runningIsTransition = m_pRunningScene && m_pRunningScene->isTransitionScene();
     bool newIsTransition = m_pNextScene->isTransitionScene();
 
-    // A transition scene drives the exit and enter of the scenes it switches
-    // between.
+    // A transition scene drives the exit and enter of the scenes it switches between.
     if (!newIsTransition && m_pRunningScene) {
         if (m_pRunningScene->isRunning()) {
             m_pRunningScene->onExitTransitionDidStart();
@@ -507,8 +503,7 @@ void CCDirector::purgeDirector() {
     m_pRunningScene = nullptr;
     m_pNextScene = nullptr;
 
-    // Scenes still on the stack are cleaned up too, so their actions release
-    // them.
+    // Scenes still on the stack are cleaned up too, so their actions release them.
     CCObject* obj;
     CCARRAY_FOREACH(m_pobScenesStack, obj) {
         static_cast<CCScene*>(obj)->cleanup();
