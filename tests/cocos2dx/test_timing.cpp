@@ -330,3 +330,47 @@ TEST_F(ActionTiming, ManyTargetsFinishingInOneFrameDoNotMakeOthersSkip) {
         n->cleanup();
     }
 }
+
+namespace {
+class Callee : public CCObject {
+public:
+    std::vector<std::string> calls;
+    void plain() { calls.push_back("plain"); }
+    void withNode(CCNode* n) { calls.push_back("node:" + std::to_string(n->getTag())); }
+    void withData(CCNode* n, void* d) {
+        calls.push_back("data:" + std::to_string(n->getTag()) + ":" + static_cast<const char*>(d));
+    }
+    void withObject(CCObject* o) {
+        calls.push_back(std::string("object:") + static_cast<CCString*>(o)->getCString());
+    }
+};
+}  // namespace
+
+TEST_F(ActionTiming, InstantActionsAndNativeCallbacksRunInOrder) {
+    Callee* callee = new Callee();
+    node->setTag(4);
+    static const char kData[] = "d";
+    node->runAction(CCSequence::create(
+        CCCallFunc::create(callee, callfunc_selector(Callee::plain)), CCHide::create(),
+        CCCallFuncN::create(callee, callfuncN_selector(Callee::withNode)),
+        CCPlace::create(ccp(7, 8)), CCToggleVisibility::create(),
+        CCCallFuncND::create(callee, callfuncND_selector(Callee::withData), (void*)kData),
+        CCCallFuncO::create(callee, callfuncO_selector(Callee::withObject), CCString::create("o")),
+        NULL));
+    EXPECT_EQ(5u, callee->retainCount());  // each of the four callbacks retains its target
+    step();
+    EXPECT_EQ((std::vector<std::string>{"plain", "node:4", "data:4:d", "object:o"}), callee->calls);
+    EXPECT_TRUE(node->isVisible());
+    EXPECT_FLOAT_EQ(8, node->getPositionY());
+    EXPECT_EQ(0u, node->numberOfRunningActions());
+    drain();
+    EXPECT_EQ(1u, callee->retainCount());  // released with the finished sequence
+    callee->release();
+
+    // CCSpeed doubles the pace: a 1 s move is over after half a second.
+    node->setPosition(CCPointZero);
+    node->runAction(CCSpeed::create(CCMoveTo::create(1.0f, ccp(30, 0)), 2));
+    step(31);
+    EXPECT_FLOAT_EQ(30, node->getPositionX());
+    EXPECT_EQ(0u, node->numberOfRunningActions());
+}
