@@ -166,3 +166,16 @@ TEST_F(BridgeTest, ExecuteFunctionInFileRunsTheFileAndCallsItsGlobal) {
     manager->executeFunctionInFile(dir.file("missing.lua").c_str(), "onWander", &marker);
     EXPECT_EQ(number("return runs"), 2);
 }
+
+TEST_F(BridgeTest, ReturnArrayTakesOnlyEngineObjectsFromUserdata) {
+    // Userdata that are no engine objects (a plain class, a value, a file handle) are skipped:
+    // retaining them as CCObject would write into foreign memory.
+    int id = handler(
+        "function() return ProbePlain:new_local(1), ProbePlain:new_local(2):where(), "
+        "io.stdout, ProbeObject:create('kept') end");
+    CCArray* results = CCArray::create();
+    stack->executeFunctionReturnArray(id, 0, 4, results);
+    EXPECT_EQ(lua_gettop(L), 0);
+    ASSERT_EQ(results->count(), 1u);
+    EXPECT_EQ(dynamic_cast<ProbeObject*>(results->objectAtIndex(0))->name, "kept");
+}

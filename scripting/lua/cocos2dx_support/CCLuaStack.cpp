@@ -391,6 +391,12 @@ int CCLuaStack::executeFunctionReturnArray(int nHandler, int nNumArgs, int nNumR
                     pResultArray->addObject(CCString::create(lua_tostring(m_state, i)));
                     break;
                 case LUA_TUSERDATA: {
+                    // Only userdata whose registered type derives from CCObject hold an
+                    // engine object; any other (a plain class, a value, a file handle) would
+                    // be retained through a pointer that is no CCObject.
+                    tolua_Error err;
+                    if (!tolua_isusertype(m_state, i, "CCObject", 0, &err))
+                        break;
                     CCObject* object =
                         static_cast<CCObject*>(tolua_tousertype(m_state, i, nullptr));
                     if (object)
