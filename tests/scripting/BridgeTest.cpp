@@ -179,3 +179,23 @@ TEST_F(BridgeTest, ReturnArrayTakesOnlyEngineObjectsFromUserdata) {
     ASSERT_EQ(results->count(), 1u);
     EXPECT_EQ(dynamic_cast<ProbeObject*>(results->objectAtIndex(0))->name, "kept");
 }
+
+TEST_F(BridgeTest, ReturnArrayAsksForMoreResultsThanTheStackHolds) {
+    // The stack is grown for a count beyond its few free slots; the missing results are nil
+    // and skipped.
+    ASSERT_EQ(run("calls = 0"), "");
+    int id = handler("function(a) calls = calls + 1; return a, 'b' end");
+    CCArray* results = CCArray::create();
+    stack->clean();
+    stack->pushInt(1);
+    stack->executeFunctionReturnArray(id, 1, 300, results);
+    EXPECT_EQ(lua_gettop(L), 0);
+    ASSERT_EQ(results->count(), 2u);
+    EXPECT_DOUBLE_EQ(dynamic_cast<CCDouble*>(results->objectAtIndex(0))->getValue(), 1);
+    // A count no Lua stack can hold calls nothing (it wrote past the end of the stack).
+    stack->pushInt(1);
+    EXPECT_EQ(stack->executeFunctionReturnArray(id, 1, 1000000, results), 0);
+    EXPECT_EQ(lua_gettop(L), 0);
+    EXPECT_EQ(results->count(), 2u);
+    EXPECT_EQ(number("return calls"), 1);
+}

@@ -360,6 +360,14 @@ int CCLuaStack::executeFunctionReturnArray(int nHandler, int nNumArgs, int nNumR
                                            CCArray* pResultArray) {
     if (nNumResults < 0)
         nNumResults = 0;
+    // The results land on the Lua stack, which has room for few values unless it is grown;
+    // a count it cannot hold calls nothing.
+    if (!lua_checkstack(m_state, nNumResults + 1)) {
+        CCLog("[LUA ERROR] executeFunctionReturnArray: %d results do not fit on the Lua stack",
+              nNumResults);
+        lua_settop(m_state, 0);
+        return 0;
+    }
     if (!pushFunctionByHandler(nHandler)) {
         lua_settop(m_state, 0);
         return 0;
