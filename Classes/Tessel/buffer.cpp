@@ -11,9 +11,9 @@
 // runs in debug builds (tests, fuzzing with assertions) and is left out of release builds. The
 // preconditions of each operation are checked in every build.
 #ifdef NDEBUG
-#define BUFFER_INVARIANT() ((void)0)
+#define BUFFER_INVARIANT(buffer) ((void)0)
 #else
-#define BUFFER_INVARIANT() invariant()
+#define BUFFER_INVARIANT(buffer) (buffer).invariant()
 #endif
 
 namespace Tessel {
@@ -150,7 +150,7 @@ void Buffer::invariant() const {
 }
 
 void Buffer::copyIn(const void* data, uint32_t length) {
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     while (m_writeIt != m_segments.end() && length > 0) {
         uint32_t n = std::min(length, m_writeIt->writeAvailable());
@@ -170,7 +170,7 @@ void Buffer::copyIn(const void* data, uint32_t length) {
         m_segments.push_back(segment);
         m_readAvailable += length;
     }
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
 }
 
 void Buffer::splitMixedWriteSegment() {
@@ -186,8 +186,8 @@ void Buffer::copyIn(const Buffer& buffer, uint32_t length) {
         copyIn(copy, length);
         return;
     }
-    BUFFER_INVARIANT();
-    buffer.BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
+    BUFFER_INVARIANT(buffer);
     if (length == kAllBytes)
         length = buffer.readAvailable();
     TESSEL_ASSERT(buffer.readAvailable() >= length, "copyIn", "buffer.readAvailable() >= length");
@@ -217,11 +217,11 @@ void Buffer::copyIn(const Buffer& buffer, uint32_t length) {
         length -= n;
     }
     TESSEL_ASSERT(length == 0, "copyIn", "length == 0");
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
 }
 
 void Buffer::reserve(uint32_t length) {
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
     if (writeAvailable() >= length)
         return;
     Segment segment(2 * length - writeAvailable());
@@ -237,11 +237,11 @@ void Buffer::reserve(uint32_t length) {
         }
     }
     m_writeAvailable += added;
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
 }
 
 void Buffer::compact() {
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
     if (m_writeIt != m_segments.end() && m_writeIt->readAvailable() > 0) {
         m_segments.insert(m_writeIt, Segment(m_writeIt->readBuffer()));
     }
@@ -251,11 +251,11 @@ void Buffer::compact() {
         m_writeAvailable = 0;
     }
     TESSEL_ASSERT(writeAvailable() == 0, "compact", "writeAvailable() == 0");
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
 }
 
 void Buffer::produce(uint32_t length) {
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
     TESSEL_ASSERT(length <= writeAvailable(), "produce", "length <= writeAvailable()");
     m_readAvailable += length;
     m_writeAvailable -= length;
@@ -266,11 +266,11 @@ void Buffer::produce(uint32_t length) {
         if (m_writeIt->writeAvailable() == 0)
             ++m_writeIt;
     }
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
 }
 
 void Buffer::consume(uint32_t length) {
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
     TESSEL_ASSERT(length <= readAvailable(), "consume", "length <= readAvailable()");
     m_readAvailable -= length;
     while (length > 0) {
@@ -281,11 +281,11 @@ void Buffer::consume(uint32_t length) {
         if (segment.length() == 0)
             m_segments.pop_front();
     }
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
 }
 
 void Buffer::truncate(uint32_t length) {
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
     TESSEL_ASSERT(length <= readAvailable(), "truncate", "length <= readAvailable()");
     if (length == readAvailable())
         return;
@@ -306,11 +306,11 @@ void Buffer::truncate(uint32_t length) {
         TESSEL_ASSERT(it->writeAvailable() == 0, "truncate", "it->writeAvailable() == 0");
         it = m_segments.erase(it);
     }
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
 }
 
 std::vector<iovec> Buffer::readBuffers(uint32_t length) const {
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
     if (length == kAllBytes)
         length = readAvailable();
     TESSEL_ASSERT(length <= readAvailable(), "readBuffers", "length <= readAvailable()");
@@ -332,7 +332,7 @@ std::vector<iovec> Buffer::readBuffers(uint32_t length) const {
 }
 
 std::vector<iovec> Buffer::writeBuffers(uint32_t length) {
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
     if (length == kAllBytes)
         length = writeAvailable();
     reserve(length);
@@ -350,7 +350,7 @@ std::vector<iovec> Buffer::writeBuffers(uint32_t length) {
 }
 
 ByteSlice Buffer::readBuffer(uint32_t length, bool coalesce) {
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
     if (length == kAllBytes)
         length = readAvailable();
     TESSEL_ASSERT(length <= readAvailable(), "readBuffer", "length <= readAvailable()");
@@ -376,14 +376,14 @@ ByteSlice Buffer::readBuffer(uint32_t length, bool coalesce) {
     }
     m_writeAvailable = 0;
     m_writeIt = m_segments.end();
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
     return m_segments.front().readBuffer().slice(0, length);
 }
 
 ByteSlice Buffer::writeBuffer(uint32_t length, bool reserve) {
     if (length == 0)
         return ByteSlice();
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
     if (writeAvailable() == 0) {
         this->reserve(length);
     } else if (m_writeIt->writeAvailable() >= length) {
@@ -401,7 +401,7 @@ ByteSlice Buffer::writeBuffer(uint32_t length, bool reserve) {
 }
 
 void Buffer::copyOut(void* destination, uint32_t length) const {
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
     TESSEL_ASSERT(length <= readAvailable(), "copyOut", "length <= readAvailable()");
     unsigned char* out = static_cast<unsigned char*>(destination);
     for (SegmentList::const_iterator it = m_segments.begin(); it != m_segments.end() && length > 0;
@@ -415,7 +415,7 @@ void Buffer::copyOut(void* destination, uint32_t length) const {
 }
 
 void Buffer::copyOut(void* destination, uint32_t offset, uint32_t length) const {
-    BUFFER_INVARIANT();
+    BUFFER_INVARIANT(*this);
     TESSEL_ASSERT((uint64_t)offset + length <= readAvailable(), "copyOut",
                   "offset + length <= readAvailable()");
     unsigned char* out = static_cast<unsigned char*>(destination);

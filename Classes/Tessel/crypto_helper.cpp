@@ -292,6 +292,10 @@ void encryptBuffer(const Buffer& source, Buffer& destination, const std::string&
     appendPadding(copy);
     uint32_t n = copy.readAvailable();
     ByteSlice in = copy.readBuffer(n, true);
+    // Reserving half of n on a destination without write space gives exactly n bytes (the
+    // buffer doubles a reservation); a fresh 2n region per call would cost page faults.
+    if (destination.writeAvailable() == 0)
+        destination.reserve(n / 2);
     ByteSlice out = destination.writeBuffer(n, true);
     encryptAES(true, static_cast<const unsigned char*>(in.start()),
                static_cast<unsigned char*>(out.start()), n, &schedule, 0);
@@ -312,6 +316,7 @@ bool decryptWith(bool chunked, const Buffer& source, Buffer& destination, const 
     Buffer copy(source);
     ByteSlice in = copy.readBuffer(n, true);
     Buffer plain;
+    plain.reserve(n / 2);  // exactly n bytes, see encryptBuffer
     ByteSlice out = plain.writeBuffer(n, true);
     const unsigned char* input = static_cast<const unsigned char*>(in.start());
     unsigned char* output = static_cast<unsigned char*>(out.start());

@@ -139,11 +139,15 @@ void IOManager::wake() {
     (void)ignored;
 }
 
+// Empty the pipe first, then clear the flag: clearing it first would let a wake-up written in
+// between be read here while the flag says one is still pending, and every later wake-up would
+// then be skipped. Registrations made before the flag is cleared are seen by the rebuild of the
+// poll set that follows.
 void IOManager::drainWakePipe() {
-    m_wakePending.exchange(false);
     char bytes[64];
     while (read(m_wakeRead, bytes, sizeof bytes) > 0) {
     }
+    m_wakePending.exchange(false);
 }
 
 void IOManager::fire(DescriptorState* state, Event event) {

@@ -25,20 +25,23 @@ public:
     DevServer() {
         std::string binary = std::string(BM_BINARY_DIR) + "/bin/brightmoor-devserver";
         int out[2];
-        if (pipe(out) != 0) return;
+        if (pipe(out) != 0)
+            return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         const char* argv[] = {binary.c_str(), "--port", "0", "--host", "127.0.0.1", nullptr};
-        if (posix_spawn(&m_pid, binary.c_str(), &actions, nullptr,
-                        const_cast<char* const*>(argv), environ) != 0)
+        if (posix_spawn(&m_pid, binary.c_str(), &actions, nullptr, const_cast<char* const*>(argv),
+                        environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         FILE* lines = fdopen(out[0], "r");
-        if (lines && std::fscanf(lines, "listening on %d", &m_port) != 1) m_port = 0;
-        if (lines) std::fclose(lines);
+        if (lines && std::fscanf(lines, "listening on %d", &m_port) != 1)
+            m_port = 0;
+        if (lines)
+            std::fclose(lines);
     }
     ~DevServer() {
         if (m_pid > 0) {
@@ -56,7 +59,8 @@ private:
 ProtocolPacket* waitFor(GameConnection* connection, int type) {
     for (int i = 0; i < 3000; ++i) {
         while (ProtocolPacket* p = connection->getPacket()) {
-            if (p->type() == type) return p;
+            if (p->type() == type)
+                return p;
             p->release();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -66,7 +70,8 @@ ProtocolPacket* waitFor(GameConnection* connection, int type) {
 
 // Connects, says hello and installs the keys the server hands out; returns the client id.
 int joinWithKeys(GameConnection* connection) {
-    if (connection->connect() != 0) return -1;
+    if (connection->connect() != 0)
+        return -1;
     connection->start();
     ProtocolPacket hello;
     hello.type(1);
@@ -74,7 +79,8 @@ int joinWithKeys(GameConnection* connection) {
     hello.writeString(name);
     connection->sendPacket(&hello);
     ProtocolPacket* keys = waitFor(connection, 2);
-    if (!keys) return -1;
+    if (!keys)
+        return -1;
     int id = keys->readInt();
     std::string sendKey = keys->readString(32);
     std::string readKey = keys->readString(32);

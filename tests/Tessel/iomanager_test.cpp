@@ -153,6 +153,37 @@ TEST(IOManager, EventArmedFromOutsideWakesTheSleepingWorker) {
     manager.stop();
 }
 
+// Several threads arm events from outside at once, so wake-ups overlap with the worker
+// draining the wake-up channel: not one arming may be lost (each must fire within 2 s).
+TEST(IOManager, ConcurrentArmingFromOutsideIsNeverLost) {
+    IOManager manager(1);
+    const int kThreads = 3, kRounds = 3000;
+    std::atomic<int> lost(0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            SocketPair pair;
+            std::mutex lock;
+            std::condition_variable fired;
+            int count = 0;
+            for (int round = 0; round < kRounds && lost.load() == 0; ++round) {
+                manager.registerEvent(pair.a(), IOManager::EVENT_WRITE, probe([&](int) {
+                                          std::lock_guard<std::mutex> g(lock);
+                                          ++count;
+                                          fired.notify_one();
+                                      }));
+                std::unique_lock<std::mutex> g(lock);
+                if (!fired.wait_for(g, std::chrono::seconds(2), [&] { return count == round + 1; }))
+                    ++lost;
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    manager.stop();
+    EXPECT_EQ(lost.load(), 0);
+}
+
 TEST(IOManager, NothingFiresAfterStop) {
     SocketPair pair;
     std::atomic<int> calls(0);

@@ -48,7 +48,9 @@ volatile sig_atomic_t g_stop = 0;
 bool g_verbose = false;
 int64_t g_clockOffset = 0;
 
-void onSignal(int) { g_stop = 1; }
+void onSignal(int) {
+    g_stop = 1;
+}
 
 int64_t nowMilliseconds() {
     using namespace std::chrono;
@@ -58,20 +60,23 @@ int64_t nowMilliseconds() {
 
 std::string le32(uint32_t v) {
     std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[i] = (char)(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        s[i] = (char)(v >> (8 * i));
     return s;
 }
 
 uint32_t readLe32(const std::string& s, size_t at) {
     uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | (unsigned char)s[at + i];
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | (unsigned char)s[at + i];
     return v;
 }
 
 std::string le64(int64_t value) {
     std::string s(8, '\0');
     uint64_t v = (uint64_t)value;
-    for (int i = 0; i < 8; ++i) s[i] = (char)(v >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+        s[i] = (char)(v >> (8 * i));
     return s;
 }
 
@@ -85,13 +90,15 @@ std::string md5(const std::string& data) {
 // The protocol's cipher: AES-256-CBC restarted every 4,096 bytes with the IV of the chunk's
 // counter (eight zero bytes, then the counter in little-endian order). Whole blocks only.
 bool chunkedCbc(bool encrypt, const std::string& key, const std::string& in, std::string* out) {
-    if (in.size() % 16 != 0 || key.size() != 32) return false;
+    if (in.size() % 16 != 0 || key.size() != 32)
+        return false;
     out->assign(in.size(), '\0');
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     bool ok = ctx != nullptr;
     for (size_t offset = 0, counter = 0; ok && offset < in.size(); offset += kChunk, ++counter) {
         unsigned char iv[16] = {};
-        for (int i = 0; i < 8; ++i) iv[8 + i] = (unsigned char)((uint64_t)counter >> (8 * i));
+        for (int i = 0; i < 8; ++i)
+            iv[8 + i] = (unsigned char)((uint64_t)counter >> (8 * i));
         size_t n = std::min(kChunk, in.size() - offset);
         int written = 0;
         ok = EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr,
@@ -113,11 +120,14 @@ std::string pad(const std::string& plain) {
 }
 
 bool unpad(std::string* data) {
-    if (data->empty() || data->size() % 16 != 0) return false;
+    if (data->empty() || data->size() % 16 != 0)
+        return false;
     unsigned char p = (unsigned char)data->back();
-    if (p == 0 || p > 16) return false;
+    if (p == 0 || p > 16)
+        return false;
     for (size_t i = 0; i < p; ++i) {
-        if ((unsigned char)(*data)[data->size() - 1 - i] != p) return false;
+        if ((unsigned char)(*data)[data->size() - 1 - i] != p)
+            return false;
     }
     data->resize(data->size() - p);
     return true;
@@ -125,14 +135,15 @@ bool unpad(std::string* data) {
 
 // Keys are 32 letters and digits, so that scripts can hold them as texts.
 std::string randomKey() {
-    static const char alphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char raw[32];
     if (RAND_bytes(raw, sizeof raw) != 1) {
-        for (unsigned char& c : raw) c = (unsigned char)std::rand();
+        for (unsigned char& c : raw)
+            c = (unsigned char)std::rand();
     }
     std::string key(32, 'A');
-    for (int i = 0; i < 32; ++i) key[i] = alphabet[raw[i] % 62];
+    for (int i = 0; i < 32; ++i)
+        key[i] = alphabet[raw[i] % 62];
     return key;
 }
 
@@ -142,9 +153,9 @@ struct Client {
     std::string name;
     std::string input;
     std::string output;
-    std::string clientKey;  // the client enciphers with it (its send key)
-    std::string serverKey;  // the server enciphers with it (the client's read key)
-    bool keysSent = false;      // from now on the client's frames are enciphered
+    std::string clientKey;        // the client enciphers with it (its send key)
+    std::string serverKey;        // the server enciphers with it (the client's read key)
+    bool keysSent = false;        // from now on the client's frames are enciphered
     bool clientEncrypts = false;  // a valid enciphered frame arrived: the client holds the keys
     uint32_t lastSequence = 0;
     bool closing = false;
@@ -154,7 +165,8 @@ class Server {
 public:
     bool listenOn(const char* host, int port) {
         m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        if (m_listener < 0) return false;
+        if (m_listener < 0)
+            return false;
         int on = 1;
         setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in address;
@@ -166,13 +178,15 @@ public:
             std::memset(&hints, 0, sizeof hints);
             hints.ai_family = AF_INET;
             addrinfo* found = nullptr;
-            if (getaddrinfo(host, nullptr, &hints, &found) != 0 || !found) return false;
+            if (getaddrinfo(host, nullptr, &hints, &found) != 0 || !found)
+                return false;
             address.sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
             freeaddrinfo(found);
         }
         if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             return false;
-        if (listen(m_listener, 64) != 0) return false;
+        if (listen(m_listener, 64) != 0)
+            return false;
         fcntl(m_listener, F_SETFL, O_NONBLOCK);
         socklen_t length = sizeof address;
         getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
@@ -188,22 +202,31 @@ public:
             fds.push_back(pollfd{m_listener, POLLIN, 0});
             for (auto& entry : m_clients) {
                 short events = POLLIN;
-                if (!entry.second.output.empty()) events |= POLLOUT;
+                if (!entry.second.output.empty())
+                    events |= POLLOUT;
                 fds.push_back(pollfd{entry.first, events, 0});
             }
             int ready = poll(fds.data(), fds.size(), 500);
             if (ready < 0) {
-                if (errno == EINTR) continue;
+                if (errno == EINTR)
+                    continue;
                 std::perror("poll");
                 return;
             }
-            if (fds[0].revents & POLLIN) acceptClients();
+            if (fds[0].revents & POLLIN)
+                acceptClients();
             for (size_t i = 1; i < fds.size(); ++i) {
                 auto it = m_clients.find(fds[i].fd);
-                if (it == m_clients.end()) continue;
+                if (it == m_clients.end())
+                    continue;
                 Client& client = it->second;
-                if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) readFrom(client);
-                if (!client.closing && (fds[i].revents & POLLOUT)) writeTo(client);
+                if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
+                    readFrom(client);
+            }
+            // Replies (and relays to other clients) go out in the turn that made them.
+            for (auto& entry : m_clients) {
+                if (!entry.second.closing && !entry.second.output.empty())
+                    writeTo(entry.second);
             }
             for (auto it = m_clients.begin(); it != m_clients.end();) {
                 if (it->second.closing) {
@@ -219,7 +242,8 @@ public:
 
 private:
     void log(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-        if (!g_verbose) return;
+        if (!g_verbose)
+            return;
         va_list args;
         va_start(args, format);
         std::fprintf(stderr, "devserver: ");
@@ -231,7 +255,8 @@ private:
     void acceptClients() {
         for (;;) {
             int fd = accept(m_listener, nullptr, nullptr);
-            if (fd < 0) return;
+            if (fd < 0)
+                return;
             fcntl(fd, F_SETFL, O_NONBLOCK);
             int on = 1;
             setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -248,27 +273,32 @@ private:
             ssize_t n = recv(client.fd, chunk, sizeof chunk, 0);
             if (n > 0) {
                 client.input.append(chunk, (size_t)n);
-                if (client.input.size() > kMaxClientFrame + 4) break;
+                if (client.input.size() > kMaxClientFrame + 4)
+                    break;
                 continue;
             }
             if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
                 client.closing = true;
                 return;
             }
-            if (errno != EINTR) break;
+            if (errno != EINTR)
+                break;
         }
-        while (client.input.size() >= 4 && !client.closing) {
-            uint32_t length = readLe32(client.input, 0);
+        size_t at = 0;
+        while (client.input.size() - at >= 4 && !client.closing) {
+            uint32_t length = readLe32(client.input, at);
             if (length < 8 || length > kMaxClientFrame) {
                 log("client %d: frame length %u refused; session ended", client.id, length);
                 client.closing = true;
                 return;
             }
-            if (client.input.size() < length) break;
-            std::string payload = client.input.substr(4, length - 4);
-            client.input.erase(0, length);
+            if (client.input.size() - at < length)
+                break;
+            std::string payload = client.input.substr(at + 4, length - 4);
+            at += length;
             handlePayload(client, payload);
         }
+        client.input.erase(0, at);
     }
 
     void handlePayload(Client& client, const std::string& payload) {
@@ -295,7 +325,8 @@ private:
             client.lastSequence = sequence;
             client.clientEncrypts = true;
         }
-        if (plain.size() < 4) return;
+        if (plain.size() < 4)
+            return;
         uint32_t type = readLe32(plain, 0);
         std::string body = plain.substr(4);
         switch (type) {
@@ -303,17 +334,20 @@ private:
                 send(client, kTimeReply, le64(nowMilliseconds()));
                 break;
             case kHello:
-                if (client.keysSent) break;
+                if (client.keysSent)
+                    break;
                 client.name = body.substr(0, 64);
                 client.clientKey = randomKey();
                 client.serverKey = randomKey();
-                send(client, kKeys, le32((uint32_t)client.id) + client.clientKey + client.serverKey);
+                send(client, kKeys,
+                     le32((uint32_t)client.id) + client.clientKey + client.serverKey);
                 client.keysSent = true;
                 log("client %d: keys handed out", client.id);
                 break;
             case kChat:
                 for (auto& entry : m_clients) {
-                    if (entry.first == client.fd || entry.second.closing) continue;
+                    if (entry.first == client.fd || entry.second.closing)
+                        continue;
                     send(entry.second, kChatRelay, le32((uint32_t)client.id) + body);
                 }
                 break;
@@ -332,7 +366,8 @@ private:
         uint32_t flag = 0;
         if (client.clientEncrypts) {
             std::string sealed;
-            if (!chunkedCbc(true, client.serverKey, pad(payload), &sealed)) return;
+            if (!chunkedCbc(true, client.serverKey, pad(payload), &sealed))
+                return;
             payload = sealed;
             flag = 0x10000u;
         }
@@ -347,21 +382,25 @@ private:
             return;
         }
         client.output += le32(((uint32_t)payload.size() + 4) | flag) + payload;
-        writeTo(client);
     }
 
     void writeTo(Client& client) {
-        while (!client.output.empty()) {
-            ssize_t n = ::send(client.fd, client.output.data(), client.output.size(), MSG_NOSIGNAL);
+        size_t done = 0;
+        while (done < client.output.size()) {
+            ssize_t n = ::send(client.fd, client.output.data() + done, client.output.size() - done,
+                               MSG_NOSIGNAL);
             if (n > 0) {
-                client.output.erase(0, (size_t)n);
+                done += (size_t)n;
                 continue;
             }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
             client.closing = true;
-            return;
+            break;
         }
+        client.output.erase(0, done);
     }
 
     int m_listener = -1;
