@@ -12,6 +12,7 @@
 #include "CCNotificationCenter.h"
 #include "CCScene.h"
 #include "CCScheduler.h"
+#include "CCSprite.h"
 #include "CCTouchDispatcher.h"
 #include "CCUserDefault.h"
 #include "GL/matrix.h"
@@ -21,6 +22,10 @@ NS_CC_BEGIN
 static CCDirector* s_SharedDirector = nullptr;
 
 #define kDefaultFPS 60
+
+// Seconds of frame time between two ticks of the busy indicator.
+static const float kProgressTickInterval = 0.05f;
+static CCProgressCallback s_progressCallback = nullptr;
 
 CCDirector* CCDirector::sharedDirector(void) {
     if (!s_SharedDirector) {
@@ -62,7 +67,10 @@ CCDirector::CCDirector(void)
       m_bPurgeDirectorInNextLoop(false),
       m_bDepthTest(false),
       m_bAlphaBlending(true),
-      m_nAndroidBackHandler(0) {}
+      m_nAndroidBackHandler(0),
+      m_pProgressSprite(nullptr),
+      m_fProgressElapsed(0),
+      m_nProgressHandler(0) {}
 
 bool CCDirector::init(void) {
     setDefaultValues();
@@ -76,6 +84,10 @@ bool CCDirector::init(void) {
 
     m_pTouchDispatcher = new CCTouchDispatcher();
     m_pTouchDispatcher->init();
+    // Every touch event is dropped while the busy indicator shows.
+    CCTouchDispatcher::setTouchBlocker([]() {
+        return s_SharedDirector != nullptr && s_SharedDirector->isProgressVisible();
+    });
     return true;
 }
 
@@ -86,6 +98,7 @@ CCDirector::~CCDirector(void) {
     CC_SAFE_RELEASE(m_pScheduler);
     CC_SAFE_RELEASE(m_pActionManager);
     CC_SAFE_RELEASE(m_pTouchDispatcher);
+    CC_SAFE_RELEASE(m_pProgressSprite);
     if (s_SharedDirector == this)
         s_SharedDirector = nullptr;
 }
@@ -141,6 +154,7 @@ void CCDirector::drawScene(void) {
         m_pNotificationNode->visit();
     if (m_bDisplayStats)
         showStats();
+    drawProgress();
     kmGLPopMatrix();
 
     m_uTotalFrames++;
@@ -176,7 +190,49 @@ void CCDirector::calculateMPF() {
 
 void CCDirector::showStats() {}
 
-void CCDirector::createStatsLabel() {}
+void CCDirector::createStatsLabel() {
+    createProgressSprite();
+}
+
+void CCDirector::setProgressCallback(CCProgressCallback callback) {
+    s_progressCallback = callback;
+}
+
+bool CCDirector::isProgressVisible() {
+    return m_pProgressSprite && m_pProgressSprite->isVisible();
+}
+
+// A re-creation replaces (and so hides) the indicator.
+void CCDirector::createProgressSprite() {
+    if (!m_pFrameRenderer)
+        return;
+    CC_SAFE_RELEASE_NULL(m_pProgressSprite);
+    m_pProgressSprite = CCSprite::create();
+    if (!m_pProgressSprite)
+        return;
+    m_pProgressSprite->retain();
+    m_pProgressSprite->setVisible(false);
+    CCSize size = getWinSize();
+    m_pProgressSprite->setPosition(ccp(size.width / 2, size.height / 2));
+    m_fProgressElapsed = 0;
+}
+
+// After the scene, the notification node and the statistics: tick, then draw on top.
+void CCDirector::drawProgress() {
+    CCSprite* sprite = m_pProgressSprite;
+    if (!sprite)
+        return;
+    sprite->retain();  // a tick handler may close or replace the indicator
+    if (sprite->isVisible())
+        m_fProgressElapsed += m_fDeltaTime;
+    if (m_fProgressElapsed >= kProgressTickInterval) {
+        m_fProgressElapsed = 0;
+        if (s_progressCallback)
+            s_progressCallback(m_nProgressHandler, sprite);
+    }
+    sprite->visit();
+    sprite->release();
+}
 
 void CCDirector::setNextDeltaTimeZero(bool bNextDeltaTimeZero) {
     m_bNextDeltaTimeZero = bNextDeltaTimeZero;

@@ -28,6 +28,11 @@ class CCEGLView;
 class CCScheduler;
 class CCActionManager;
 class CCTouchDispatcher;
+class CCSprite;
+
+// Delivers a tick of the busy indicator to the scripts (installed by the scripts' global
+// setProgressHandle): the stored handler and the indicator sprite.
+typedef void (*CCProgressCallback)(int nHandler, CCSprite* pProgressSprite);
 
 // The GL side of a frame, filled by the renderer.
 class CCFrameRenderer {
@@ -146,6 +151,16 @@ public:
     // Deletes the shared director (end() does this at the next pass).
     void purgeDirector();
 
+    // The busy indicator: an empty sprite, hidden at creation and centred in the window, made
+    // with the statistics labels (so only with a renderer). While it is visible it is drawn
+    // above everything, the touch dispatcher drops every event, and every 0.05 s of frame time
+    // the progress callback gets the handler and the sprite (at most once per frame).
+    CCSprite* getProgressSprite() { return m_pProgressSprite; }
+    bool isProgressVisible();
+    void setProgressHandler(int nHandler) { m_nProgressHandler = nHandler; }
+    int getProgressHandler() const { return m_nProgressHandler; }
+    static void setProgressCallback(CCProgressCallback callback);
+
     // Stored for the scripts; no back key on this platform.
     void setAndroidBack(int nHandler) { m_nAndroidBackHandler = nHandler; }
     int getAndroidBack() const { return m_nAndroidBackHandler; }
@@ -158,6 +173,8 @@ protected:
     void showStats();
     void calculateMPF();
     void calculateDeltaTime();
+    void createProgressSprite();
+    void drawProgress();
 
     CCScheduler* m_pScheduler;
     CCActionManager* m_pActionManager;
@@ -199,6 +216,10 @@ protected:
     bool m_bDepthTest;
     bool m_bAlphaBlending;
     int m_nAndroidBackHandler;
+
+    CCSprite* m_pProgressSprite;
+    float m_fProgressElapsed;
+    int m_nProgressHandler;
 
     friend class CCEGLViewProtocol;
 };
