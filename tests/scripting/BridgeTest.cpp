@@ -199,3 +199,17 @@ TEST_F(BridgeTest, ReturnArrayAsksForMoreResultsThanTheStackHolds) {
     EXPECT_EQ(results->count(), 2u);
     EXPECT_EQ(number("return calls"), 1);
 }
+
+TEST_F(BridgeTest, AnObjectOfAnUnregisteredTypeIsPushedAsNil) {
+    // Every push leaves exactly one value, so the argument count the caller gives stays right.
+    int id =
+        handler("function(...) n = select('#', ...); first = ...; second = select(2, ...) end");
+    stack->clean();
+    stack->pushInt(5);
+    stack->pushCCObject(ProbeObject::create("unknown"), "NoSuchRegisteredType");
+    EXPECT_EQ(lua_gettop(L), 2);
+    stack->executeFunctionByHandler(id, 2);
+    EXPECT_EQ(number("return n"), 2);
+    EXPECT_EQ(number("return first"), 5);
+    EXPECT_EQ(eval("return second"), "nil");
+}

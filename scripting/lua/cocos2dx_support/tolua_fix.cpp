@@ -91,6 +91,16 @@ int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_refid, void* 
         lua_pushnil(L);
         return -1;
     }
+    // tolua++ pushes nothing at all for a type it does not know, which would shift every
+    // argument a native caller pushes after it; such an object is pushed as nil.
+    luaL_getmetatable(L, type ? type : "");
+    bool registered = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (!registered) {
+        cocos2d::CCLog("[LUA ERROR] object pushed as unregistered type '%s'", type ? type : "");
+        lua_pushnil(L);
+        return -1;
+    }
     if (*p_refid == 0)
         *p_refid = refid;
     refid = *p_refid;

@@ -16,8 +16,8 @@ void toluafix_open(lua_State* L);
 
 // Pushes an engine object through the object map: when *p_refid is 0 it becomes refid; the
 // pointer and type are recorded under that id, and the object is pushed as typed userdata
-// (one userdata per pointer, as tolua++ keeps them). A null ptr pushes nil. Returns 0 when
-// the object was pushed, -1 otherwise.
+// (one userdata per pointer, as tolua++ keeps them). A null ptr, or a type tolua++ does not know,
+// pushes nil. Returns 0 when the object was pushed, -1 otherwise.
 int toluafix_pushusertype_ccobject(lua_State* L, int refid, int* p_refid, void* ptr,
                                    const char* type);
 
