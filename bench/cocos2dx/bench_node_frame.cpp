@@ -33,6 +33,16 @@ static void BM_NodeFrame(benchmark::State& state) {
     for (auto _ : state)
         director->mainLoop();
 
+    // The frames really ran: the scene is on stage and its nodes keep moving.
+    CCNode* probe =
+        static_cast<CCNode*>(static_cast<CCNode*>(scene->getChildren()->objectAtIndex(0))
+                                 ->getChildren()
+                                 ->objectAtIndex(0));
+    float x1 = probe->getPositionX();
+    director->mainLoop();
+    if (director->getRunningScene() != scene || probe->getPositionX() == x1)
+        state.SkipWithError("the scene did not run");
+
     // Seconds per node per frame (shown as e.g. "950n").
     state.counters["per_node"] =
         benchmark::Counter((double)kNodes, benchmark::Counter::kIsIterationInvariantRate |
