@@ -213,3 +213,16 @@ TEST_F(BridgeTest, AnObjectOfAnUnregisteredTypeIsPushedAsNil) {
     EXPECT_EQ(number("return first"), 5);
     EXPECT_EQ(eval("return second"), "nil");
 }
+
+TEST_F(BridgeTest, ACallClaimingMoreArgumentsThanWerePushedCallsNothing) {
+    ASSERT_EQ(run("calls = 0"), "");
+    int id = handler("function() calls = calls + 1; return 1 end");
+    stack->clean();
+    stack->pushInt(1);
+    EXPECT_EQ(stack->executeFunctionByHandler(id, 3), 0);
+    EXPECT_EQ(lua_gettop(L), 0);
+    stack->pushInt(1);
+    EXPECT_EQ(stack->executeFunctionReturnArray(id, 4, 1, CCArray::create()), 0);
+    EXPECT_EQ(lua_gettop(L), 0);
+    EXPECT_EQ(number("return calls"), 0);
+}

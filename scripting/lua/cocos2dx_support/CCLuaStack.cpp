@@ -345,9 +345,18 @@ int CCLuaStack::executeFunction(int numArgs) {
     return ret;
 }
 
+// True when the stack holds the numArgs arguments a caller claims to have pushed; moving
+// the function below more values than there are would write below the stack.
+static bool holdsArguments(lua_State* L, int numArgs) {
+    if (numArgs >= 0 && numArgs <= lua_gettop(L))
+        return true;
+    CCLog("[LUA ERROR] %d arguments expected on the Lua stack, %d found", numArgs, lua_gettop(L));
+    return false;
+}
+
 int CCLuaStack::executeFunctionByHandler(int nHandler, int numArgs) {
     int ret = 0;
-    if (pushFunctionByHandler(nHandler)) {
+    if (holdsArguments(m_state, numArgs) && pushFunctionByHandler(nHandler)) {
         if (numArgs > 0)
             lua_insert(m_state, -(numArgs + 1));
         ret = executeFunction(numArgs);
@@ -368,7 +377,7 @@ int CCLuaStack::executeFunctionReturnArray(int nHandler, int nNumArgs, int nNumR
         lua_settop(m_state, 0);
         return 0;
     }
-    if (!pushFunctionByHandler(nHandler)) {
+    if (!holdsArguments(m_state, nNumArgs) || !pushFunctionByHandler(nHandler)) {
         lua_settop(m_state, 0);
         return 0;
     }
