@@ -8,6 +8,7 @@
 #include "CCClock.h"
 #include "CCCommon.h"
 #include "crypto_helper.h"
+#include "frame_reader.h"
 
 namespace Tessel {
 
@@ -290,54 +291,9 @@ void GameConnection::handleRead(int) {
 }
 
 bool GameConnection::cutFrames() {
-    while (m_input.readAvailable() > 4) {
-        unsigned char headerBytes[4];
-        m_input.copyOut(headerBytes, 4);
-        uint32_t header = loadLittle32(headerBytes);
-        uint32_t length = header & 0xffff;
-        bool flagged = ((header >> 16) & 0xff) != 0;
-        if (length < 4) {
-            // The frame cannot even hold its header: where the next one starts is lost.
-            cocos2d::CCLog("GameConnection: frame length %u is below the header; stream dropped",
-                           length);
-            return false;
-        }
-        if (m_input.readAvailable() < length)
-            break;
-        m_input.consume(4);
-        Buffer body;
-        body.copyIn(m_input, length - 4);
-        m_input.consume(length - 4);
-        if (length < 8) {
-            cocos2d::CCLog("GameConnection: frame of %u bytes has no message type; dropped",
-                           length);
-            continue;
-        }
-        ProtocolPacket* packet = new ProtocolPacket();
-        std::string key = flagged ? currentReadKey() : std::string();
-        if (!key.empty()) {
-            if (!decryptBuffer(body, *packet->buffer(), key)) {
-                cocos2d::CCLog(
-                    "GameConnection: encrypted frame of %u bytes is not whole blocks; dropped",
-                    length);
-                delete packet;
-                continue;
-            }
-        } else {
-            packet->buffer()->copyIn(body);
-        }
-        if (packet->size() < 4) {
-            cocos2d::CCLog("GameConnection: deciphered frame has no message type; dropped");
-            delete packet;
-            continue;
-        }
-        unsigned char typeBytes[4];
-        packet->buffer()->copyOut(typeBytes, 4);
-        packet->buffer()->consume(4);
-        packet->setType((int32_t)loadLittle32(typeBytes));
-        queuePacket(packet);
-    }
-    return true;
+    return cutServerFrames(
+        m_input, [this] { return currentReadKey(); },
+        [this](ProtocolPacket* packet) { queuePacket(packet); });
 }
 
 void GameConnection::queuePacket(ProtocolPacket* packet) {

@@ -8,9 +8,16 @@
 #define TESSEL_SOURCE_FILE "Classes/Tessel/buffer"
 
 // The invariant walk costs time proportional to the number of segments at every operation; it
-// runs in debug builds (tests, fuzzing with assertions) and is left out of release builds. The
+// runs in debug and sanitizer builds (tests, fuzzing) and is left out of release builds. The
 // preconditions of each operation are checked in every build.
-#ifdef NDEBUG
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSEL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSEL_SANITIZED 1
+#endif
+#endif
+#if defined(NDEBUG) && !defined(TESSEL_SANITIZED)
 #define BUFFER_INVARIANT(buffer) ((void)0)
 #else
 #define BUFFER_INVARIANT(buffer) (buffer).invariant()

@@ -27,12 +27,7 @@ IOManager::DescriptorState::~DescriptorState() {
 }
 
 IOManager::IOManager(int threadCount)
-    : m_stopping(false),
-      m_wakePending(false),
-      m_wakeups(0),
-      m_wakeRead(-1),
-      m_wakeWrite(-1),
-      m_statesDestroyed(false) {
+    : m_stopping(false), m_wakePending(false), m_wakeups(0), m_wakeRead(-1), m_wakeWrite(-1) {
     int fds[2];
     if (pipe(fds) == 0) {
         m_wakeRead = fds[0];

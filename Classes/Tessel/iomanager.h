@@ -86,7 +86,6 @@ private:
     std::atomic<uint64_t> m_wakeups;
     int m_wakeRead;
     int m_wakeWrite;
-    bool m_statesDestroyed;
 };
 
 }  // namespace Tessel

@@ -1,0 +1,66 @@
+#include "frame_reader.h"
+
+#include "CCCommon.h"
+#include "crypto_helper.h"
+
+namespace Tessel {
+
+namespace {
+uint32_t loadLittle32(const unsigned char* bytes) {
+    return (uint32_t)bytes[0] | ((uint32_t)bytes[1] << 8) | ((uint32_t)bytes[2] << 16) |
+           ((uint32_t)bytes[3] << 24);
+}
+}  // namespace
+
+bool cutServerFrames(Buffer& input, const std::function<std::string()>& readKey,
+                     const std::function<void(ProtocolPacket*)>& deliver) {
+    while (input.readAvailable() > 4) {
+        unsigned char headerBytes[4];
+        input.copyOut(headerBytes, 4);
+        uint32_t header = loadLittle32(headerBytes);
+        uint32_t length = header & 0xffff;
+        bool flagged = ((header >> 16) & 0xff) != 0;
+        if (length < 4) {
+            cocos2d::CCLog("GameConnection: frame length %u is below the header; stream dropped",
+                           length);
+            return false;
+        }
+        if (input.readAvailable() < length)
+            break;
+        input.consume(4);
+        Buffer body;
+        body.copyIn(input, length - 4);
+        input.consume(length - 4);
+        if (length < 8) {
+            cocos2d::CCLog("GameConnection: frame of %u bytes has no message type; dropped",
+                           length);
+            continue;
+        }
+        ProtocolPacket* packet = new ProtocolPacket();
+        std::string key = flagged ? readKey() : std::string();
+        if (!key.empty()) {
+            if (!decryptBuffer(body, *packet->buffer(), key)) {
+                cocos2d::CCLog(
+                    "GameConnection: encrypted frame of %u bytes is not whole blocks; dropped",
+                    length);
+                delete packet;
+                continue;
+            }
+        } else {
+            packet->buffer()->copyIn(body);
+        }
+        if (packet->size() < 4) {
+            cocos2d::CCLog("GameConnection: deciphered frame has no message type; dropped");
+            delete packet;
+            continue;
+        }
+        unsigned char typeBytes[4];
+        packet->buffer()->copyOut(typeBytes, 4);
+        packet->buffer()->consume(4);
+        packet->setType((int32_t)loadLittle32(typeBytes));
+        deliver(packet);
+    }
+    return true;
+}
+
+}  // namespace Tessel

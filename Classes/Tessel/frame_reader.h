@@ -1,0 +1,26 @@
+// Cutting server frames out of the received byte stream: the 16-bit length and the flag byte
+// of each header, deciphering of flagged payloads, and the message type. Everything here is
+// outside input: every length is checked before it is used, and nothing stops the process.
+#ifndef __TESSEL_FRAME_READER_H__
+#define __TESSEL_FRAME_READER_H__
+
+#include <functional>
+#include <string>
+
+#include "ProtocolPacket.h"
+#include "buffer.h"
+
+namespace Tessel {
+
+// Cuts every complete frame from the front of `input` and hands each packet to `deliver`
+// (which takes ownership). `readKey` is asked for the key when a flagged frame arrives (an
+// empty key leaves the payload as it is). Frames that cannot make a packet are dropped with a
+// log line: a length of 4 to 7 (no message type), a flagged payload that is not whole cipher
+// blocks or deciphers to fewer than 4 bytes. A length below 4 loses the framing itself: the
+// function then returns false and leaves the rest of the input where it is.
+bool cutServerFrames(Buffer& input, const std::function<std::string()>& readKey,
+                     const std::function<void(ProtocolPacket*)>& deliver);
+
+}  // namespace Tessel
+
+#endif
