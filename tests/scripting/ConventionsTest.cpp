@@ -177,3 +177,12 @@ TEST_F(ConventionsTest, RegisteredBaseChainDecidesTypeChecks) {
         run("CCObject.retain(ProbePlain:new_local())"),
         "error in function 'retain'.\n     argument #1 is 'ProbePlain'; 'CCObject' expected.\n");
 }
+
+TEST_F(ConventionsTest, AHandlerIdResultIsABoxedIdOwnedByTheScript) {
+    ASSERT_EQ(run("p = ProbePlain:new_local(); p:setHandler(function() end); box = p:handlerBox()"),
+              "");
+    EXPECT_EQ(eval("return tolua.type(box)"), "LUA_FUNCTION");
+    // The box is collected with the script's userdata (it was made with new, so it must be
+    // deleted, not freed).
+    ASSERT_EQ(run("box = nil; p = nil; collectgarbage('collect'); collectgarbage('collect')"), "");
+}

@@ -39,6 +39,8 @@ public:
     }
     void setHandler(int h) { handler = h; }
     int callHandler(int argument);
+    // The stored handler id, which the script receives boxed as a "LUA_FUNCTION" userdata.
+    int handlerBox() { return handler; }
     ProbeValue where() const { return ProbeValue(value * 2); }
     static const ProbePlain* sharedConst() {
         static ProbePlain shared(3);

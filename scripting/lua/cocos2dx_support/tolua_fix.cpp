@@ -11,6 +11,17 @@
 
 static int s_function_ref_id = 0;
 
+// A handler id returned to the script (a LUA_FUNCTION result) is boxed by the generated code
+// in an int made with new; without a collector of its own tolua++ would free() it.
+static int collect_function_box(lua_State* L) {
+    int* box = static_cast<int*>(tolua_tousertype(L, 1, nullptr));
+    if (box) {
+        toluafix_invalidate_userdata(L, 1, box);
+        delete box;
+    }
+    return 0;
+}
+
 void toluafix_open(lua_State* L) {
     const char* names[] = {TOLUA_REFID_PTR_MAPPING, TOLUA_REFID_TYPE_MAPPING,
                            TOLUA_REFID_FUNCTION_MAPPING};
@@ -25,6 +36,12 @@ void toluafix_open(lua_State* L) {
         lua_newtable(L);
         lua_rawset(L, LUA_REGISTRYINDEX);
     }
+    tolua_usertype(L, "LUA_FUNCTION");
+    luaL_getmetatable(L, "LUA_FUNCTION");
+    lua_pushstring(L, ".collector");
+    lua_pushcfunction(L, collect_function_box);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
 }
 
 // Pushes registry[name].

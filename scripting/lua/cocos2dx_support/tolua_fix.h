@@ -11,7 +11,8 @@
 #define TOLUA_REFID_TYPE_MAPPING "toluafix_refid_type_mapping"
 #define TOLUA_REFID_FUNCTION_MAPPING "toluafix_refid_function_mapping"
 
-// Creates the registry tables. Call once per state, after tolua_open.
+// Creates the registry tables and gives the "LUA_FUNCTION" box type (a handler id returned
+// to the script) its collector. Call once per state, after tolua_open.
 void toluafix_open(lua_State* L);
 
 // Pushes an engine object through the object map: when *p_refid is 0 it becomes refid; the
