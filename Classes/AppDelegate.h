@@ -33,6 +33,10 @@ public:
     int entryScriptStatus() const { return m_entryScriptStatus; }
     const std::string& entryScriptError() const { return m_entryScriptError; }
 
+    // True once the director has been ended (the scripts' CCDirector end) and purged: the
+    // shell's frame loop stops then, as the engine's run loop does.
+    static bool hasDirectorEnded() { return sm_bDirectorEnded; }
+
     static const char* const kEntryScript;  // "main.lua"
     static const char* const kDataDirName;  // ".brightmoor_korea"
     static const float kDesignWidth;        // 960

@@ -76,6 +76,8 @@ void runFrames(ShellWindow& window, ShellLifecycle& lifecycle, FrameClock* clock
         CCDirector* director = CCDirector::sharedDirector();
         double interval = director->getAnimationInterval();
         director->mainLoop();
+        if (AppDelegate::hasDirectorEnded())
+            break;
         window.swap();
         if (!clock && interval > 0) {
             std::this_thread::sleep_until(start + duration<double>(interval));

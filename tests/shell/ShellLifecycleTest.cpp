@@ -150,4 +150,26 @@ TEST_F(ShellLifecycleTest, WindowedRunsEndWhenTheWindowCloses) {
     EXPECT_EQ(m_states.size(), 3u) << "the frame of the close event is not run";
 }
 
+// The scripts end the director: the loop stops after that pass, window or not.
+TEST_F(ShellLifecycleTest, RunsEndWhenTheScriptsEndTheDirector) {
+    std::string bundle = m_root + "/ending_bundle";
+    std::filesystem::create_directories(bundle);
+    FILE* f = fopen((bundle + "/main.lua").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs(
+        "local d = CCDirector:sharedDirector()\n"
+        "d:runWithScene(CCScene:create())\n"
+        "local frames = 0\n"
+        "d:getScheduler():scheduleScriptFunc(function()\n"
+        "  frames = frames + 1\n"
+        "  if frames == 5 then d['end'](d) end\n"
+        "end, 0, false)\n",
+        f);
+    fclose(f);
+    useWindow(ShellWindowKind::Windowed, {});
+    ASSERT_EQ(run({"--fixed-dt", "--bundle", bundle.c_str()}), 0);
+    // Five calls after the timer's priming frame; the end takes effect at the next pass.
+    EXPECT_EQ(m_states.size(), 6u);
+}
+
 }  // namespace
