@@ -227,3 +227,10 @@ TEST_F(LoaderTest, ResourceDecryptorReturnsPlainFilesAsTheyAreAndDecryptsSignedO
     EXPECT_EQ(read(dir.file("data/none.png"), &size), "<null>");
     rd->setCipherKeyAndSign(nullptr, 0, nullptr, 0);
 }
+
+TEST_F(LoaderTest, AScriptThatDroppedThePackageTableStillFindsModulesInTheSearchPaths) {
+    dir.write("data/nopackage.lua", "return 'found'");
+    EXPECT_EQ(eval("local saved = package; package = nil; local ok, r = pcall(require, "
+                   "'nopackage'); package = saved; return ok and r or ('failed: ' .. r)"),
+              "found");
+}

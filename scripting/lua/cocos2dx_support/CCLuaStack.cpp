@@ -516,10 +516,16 @@ extern "C" int scriptModuleLoader(lua_State* L) {
     std::string name = normaliseModuleName(luaL_checkstring(L, 1));
     CCFileUtils* fu = CCFileUtils::sharedFileUtils();
 
+    // Read without raising: an error here would jump over the strings of this function.
+    std::string searchPath;
     lua_getglobal(L, "package");
-    lua_getfield(L, -1, "path");
-    std::string searchPath = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
-    lua_pop(L, 2);
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "path");
+        if (lua_isstring(L, -1))
+            searchPath = lua_tostring(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
 
     unsigned char* chunk = nullptr;
     unsigned long chunkSize = 0;
