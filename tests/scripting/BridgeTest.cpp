@@ -226,3 +226,16 @@ TEST_F(BridgeTest, ACallClaimingMoreArgumentsThanWerePushedCallsNothing) {
     EXPECT_EQ(lua_gettop(L), 0);
     EXPECT_EQ(number("return calls"), 0);
 }
+
+TEST_F(BridgeTest, AHandlerDispatchedFromInsideACoroutine) {
+    std::string err = run(
+        "node = CCNode:create(); node:retain();"
+        "node:registerScriptHandler(function(event) events = (events or '') .. event .. ' ' end);"
+        "local ok, r = coroutine.resume(coroutine.create(function(a, b)"
+        "  node:onEnter(); collectgarbage('collect'); coroutine.yield(a + b); return 'done' end), "
+        "1, 2);"
+        "result = tostring(ok) .. ' ' .. tostring(r); node:onExit(); node:release(); node = nil");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(eval("return result"), "true 3");
+    EXPECT_EQ(eval("return events"), "enter exit ");
+}
