@@ -31,6 +31,19 @@ ProtocolPacket::ProtocolPacket(const char* data, int length) : m_type(0) {
         m_buffer.copyIn(data, (uint32_t)length);
 }
 
+ProtocolPacket::ProtocolPacket(const char* data, double length, size_t available) : m_type(0) {
+    uint32_t wanted = toOffset(length);
+    if (!data || wanted == 0)
+        return;
+    if (wanted > available) {
+        cocos2d::CCLog("ProtocolPacket: new with %u bytes of a %zu-byte text; %zu copied", wanted,
+                       available, available);
+        wanted = (uint32_t)available;
+    }
+    if (wanted > 0)
+        m_buffer.copyIn(data, wanted);
+}
+
 ProtocolPacket::~ProtocolPacket() {}
 
 int32_t ProtocolPacket::toInt32(double value) {
@@ -214,10 +227,10 @@ void ProtocolPacket::writeLongLong(double value) {
     append(b, 8);
 }
 
-std::string ProtocolPacket::readString(int n) {
-    if (n <= 0)
+std::string ProtocolPacket::readString(double n) {
+    uint32_t k = toOffset(n);
+    if (k == 0)
         return std::string();
-    uint32_t k = (uint32_t)n;
     if (m_buffer.readAvailable() < k) {
         cocos2d::CCLog("ProtocolPacket: readString needs %u bytes, %u left", k,
                        m_buffer.readAvailable());
@@ -229,11 +242,12 @@ std::string ProtocolPacket::readString(int n) {
     return std::string(text.data(), strnlen(text.data(), k));
 }
 
-void ProtocolPacket::writeString(std::string& text, int n) {
+void ProtocolPacket::writeString(std::string& text, double n) {
     size_t length = strnlen(text.c_str(), text.size());
     append(text.data(), (uint32_t)length);
-    if (n >= 1 && length < (size_t)n) {
-        std::vector<unsigned char> zeros((size_t)n - length, 0);
+    uint32_t width = toOffset(n);
+    if (width >= 1 && length < width) {
+        std::vector<unsigned char> zeros(width - length, 0);
         append(zeros.data(), (uint32_t)zeros.size());
     }
 }

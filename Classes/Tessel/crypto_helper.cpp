@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "CCCommon.h"
 #include "tessel_assert.h"
 
 #define TESSEL_SOURCE_FILE "Classes/Tessel/crypto_helper"
@@ -339,6 +340,14 @@ bool decryptBuffer(const Buffer& source, Buffer& destination, const std::string&
 
 bool decryptBuffer1(const Buffer& source, Buffer& destination, const std::string& key) {
     return decryptWith(false, source, destination, key);
+}
+
+void encryptAESForScripts(bool, const char*, const char*, unsigned int, const AesKey*, double) {
+    cocos2d::CCLog("encryptAES: not available to scripts (use encryptBuffer)");
+}
+
+void encryptAES1ForScripts(bool, const char*, const char*, unsigned int, const AesKey*, double) {
+    cocos2d::CCLog("encryptAES1: not available to scripts (use decryptBuffer1)");
 }
 
 }  // namespace Tessel

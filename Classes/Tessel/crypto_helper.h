@@ -21,6 +21,9 @@ struct AesKey {
     unsigned char bytes[32];
 };
 
+// The script API's name for the key type (it has no operations for the scripts).
+typedef AesKey AES_KEY;
+
 // The key rule of the protocol, bounded by the text.
 void makeAesKey(const std::string& keyText, AesKey* key);
 
@@ -52,6 +55,13 @@ void encryptBuffer(const Buffer& source, Buffer& destination, const std::string&
 bool decryptBuffer(const Buffer& source, Buffer& destination, const std::string& key);
 // As decryptBuffer, with one CBC chain.
 bool decryptBuffer1(const Buffer& source, Buffer& destination, const std::string& key);
+
+// The script entries encryptAES and encryptAES1: the scripts can neither make an AES_KEY nor
+// lend writable memory (their strings are immutable), so these write nothing and log why.
+void encryptAESForScripts(bool encrypt, const char* input, const char* output, unsigned int bytes,
+                          const AesKey* key, double counter);
+void encryptAES1ForScripts(bool encrypt, const char* input, const char* output, unsigned int bytes,
+                           const AesKey* key, double counter);
 
 }  // namespace Tessel
 

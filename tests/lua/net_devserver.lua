@@ -1,0 +1,163 @@
+-- The network client as the scripts see it, against the dev server (a separate implementation
+-- of the wire format): packets, the key handshake, enciphered echo, chat relay, the clock, and
+-- the crypto globals.
+local t = require "testkit"
+
+-- The dev server sits beside the client binary of the same build.
+local function clientDir()
+    local p = io.popen("readlink -f /proc/$PPID/exe")
+    local exe = p:read("*l")
+    p:close()
+    return exe and exe:match("^(.*)/[^/]*$")
+end
+
+local server = { pid = nil, port = nil }
+
+local function startServer()
+    local dir = clientDir()
+    local out = os.tmpname()
+    local p = io.popen("'" .. dir .. "/brightmoor-devserver' --port 0 > '" .. out .. "' 2>/dev/null & echo $!")
+    server.pid = p:read("*l")
+    p:close()
+    for _ = 1, 200 do
+        local f = io.open(out, "r")
+        local line = f and f:read("*l")
+        if f then f:close() end
+        if line then
+            server.port = tonumber(line:match("listening on (%d+)"))
+            break
+        end
+        os.execute("sleep 0.01")
+    end
+    os.remove(out)
+end
+
+local function stopServer()
+    if server.pid then os.execute("kill " .. server.pid) end
+end
+
+-- Polls the connection for a packet of the given type, one frame at a time.
+local function waitFor(conn, wanted)
+    for _ = 1, 300 do
+        local p = conn:getPacket()
+        while p do
+            if p:type() == wanted then return p end
+            p:release()
+            p = conn:getPacket()
+        end
+        t.step(1)
+        os.execute("sleep 0.005")
+    end
+    return nil
+end
+
+local function join(conn)
+    t.eq(conn:connect(), 0, "connected")
+    conn:start()
+    local hello = ProtocolPacket:new()
+    hello:type(1)
+    hello:writeString("script")
+    conn:sendPacket(hello)
+    hello:release()
+    local keys = waitFor(conn, 2)
+    t.ok(keys ~= nil, "keys arrived")
+    local id = keys:readInt()
+    t.eq(conn:sendKey(keys:readString(32)):len(), 32, "sendKey gives back its key")
+    conn:readKey(keys:readString(32))
+    keys:release()
+    return id
+end
+
+startServer()
+
+t.test("the dev server is up", function()
+    t.ok(server.port ~= nil and server.port > 0, "listening")
+end)
+
+t.test("packets: fields, pushed-back strings and reads past the end", function()
+    local p = ProtocolPacket()
+    p:writeInt(3000000000)
+    local text, n = p:writeString("ab", 4)
+    t.eq(text, "ab", "writeString gives back its text")
+    t.eq(p:size(), 8, "size")
+    t.eq(p:readInt(), 2147483647, "saturated")
+    t.eq(p:readString(4), "ab", "padded string")
+    t.eq(p:readInt(), 0, "past the end: zero")
+    t.eq(p:size(), 0, "nothing consumed")
+    local q = ProtocolPacket:new("a\0bc", 100)
+    t.eq(q:size(), 4, "a length beyond the text copies only the text")
+    q:release()
+    local ok = pcall(function() return q:size() end)
+    t.eq(ok, false, "a released packet reads as null")
+end)
+
+t.test("crypto globals", function()
+    local digest, input = md5("abc")
+    t.eq(digest, "900150983cd24fb0d6963f7d28e17f72", "md5")
+    t.eq(input, "abc", "md5 gives back its input")
+    t.eq(sha1("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d", "sha1")
+    t.eq(hmacSha1("Jefe", "what do ya want for nothing?"), "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79", "hmac")
+    t.eq(base64_encode("abc"), "YWJj\n", "base64")
+    t.eq(base64_decode("YWJj\n"), "abc", "base64 back")
+    local plain, sealed, opened = ProtocolPacket(), ProtocolPacket(), ProtocolPacket()
+    plain:writeString("secret")
+    local key = "0123456789abcdef0123456789abcdef"
+    t.eq(encryptBuffer(plain:buffer(), sealed:buffer(), key), key, "encryptBuffer gives back the key")
+    t.eq(sealed:size(), 16, "one block")
+    decryptBuffer(sealed:buffer(), opened:buffer(), key)
+    t.eq(opened:readString(6), "secret", "round trip")
+    appendPadding(plain:buffer())
+    t.eq(stripPadding(plain:buffer()), 10, "padding")
+end)
+
+t.test("handshake, enciphered echo, chat relay and the clock", function()
+    local a = GameConnection:sharedGameConnection("127.0.0.1", server.port)
+    t.eq(GameConnection:sharedGameConnection(), a, "shared")
+    t.eq(a:getState(), GameConnection.CONNECTION_STATE_INIT, "init")
+    local aliceId = join(a)
+    t.eq(a:connect(function() end), GameConnection.CONNECTION_STATE_OPEN, "connect(handler) refuses while open")
+    local b = GameConnection("127.0.0.1", server.port)
+    join(b)
+
+    local echo = ProtocolPacket()
+    echo:type(20)
+    echo:writeString("hello cipher")
+    a:sendPacket(echo)
+    b:sendPacket(echo)
+    local reply = waitFor(a, 21)
+    t.ok(reply ~= nil, "echo came back")
+    t.eq(reply:readString(12), "hello cipher", "deciphered")
+    reply:release()
+    local other = waitFor(b, 21)
+    t.ok(other ~= nil, "second client's echo")
+    other:release()
+
+    local chat = ProtocolPacket()
+    chat:type(10)
+    chat:writeString("hi b")
+    a:sendPacket(chat)
+    local relayed = waitFor(b, 11)
+    t.ok(relayed ~= nil, "relayed")
+    t.eq(relayed:readInt(), aliceId, "sender")
+    t.eq(relayed:readString(4), "hi b", "text")
+    relayed:release()
+
+    local request = ProtocolPacket()
+    request:type(0)
+    a:sendPacket(request)
+    local time = waitFor(a, 4)
+    t.ok(time ~= nil, "time reply")
+    time:release()
+    t.ok(a:getServerTime() > 1600000000000, "a server clock in milliseconds")
+    t.eq(a:getState(), GameConnection.CONNECTION_STATE_OPEN, "still open")
+
+    GameConnection:closeConnection()
+    t.eq(GameConnection:sharedGameConnection(), nil, "closed")
+end)
+
+t.test("map configuration files as packets", function()
+    t.eq(FileTools:sharedFileTools():getInstanceConfig("no_such_map"), nil, "missing map")
+    t.eq(FileTools:sharedFileTools():getInstanceConfig("../main"), nil, "names stay inside Terrain/")
+end)
+
+stopServer()
