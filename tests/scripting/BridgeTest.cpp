@@ -239,3 +239,18 @@ TEST_F(BridgeTest, AHandlerDispatchedFromInsideACoroutine) {
     EXPECT_EQ(eval("return result"), "true 3");
     EXPECT_EQ(eval("return events"), "enter exit ");
 }
+
+// Disabled: an engine assertion is raised on the engine's main Lua state, which cannot see
+// the coroutine that is running, so the error passes over coroutine.resume and ends the
+// handler instead of the coroutine. Raising it on the running thread needs that thread at the
+// assertion, which native code does not have.
+TEST_F(BridgeTest, DISABLED_EngineAssertionInsideACoroutineEndsOnlyTheCoroutine) {
+    ASSERT_EQ(run("seen = nil; function __G__TRACKBACK__(msg) seen = msg; return msg end"), "");
+    int id = handler(
+        "function() local ok, e = coroutine.resume(coroutine.create(function() "
+        "ProbeObject:create():failAssertion() end)); caught = e; after = true; return 7 end");
+    EXPECT_EQ(call(id, 0), 7);
+    EXPECT_THAT(eval("return caught"), HasSubstr("ASSERT FAILED ON LUA EXECUTE: probe assertion"));
+    EXPECT_EQ(eval("return after"), "true");
+    EXPECT_EQ(call(handler("function() return 3 end"), 0), 3);
+}
