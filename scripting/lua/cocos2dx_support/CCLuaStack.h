@@ -73,11 +73,13 @@ public:
     // result as an integer (number truncated, boolean 1/0, else 0); 0 on error.
     virtual int executeFunction(int numArgs);
     // The handler convention: looks the id up, calls it with the pushed arguments as
-    // executeFunction does, and leaves the stack empty.
+    // executeFunction does, and leaves the stack empty. Calls nothing when fewer than numArgs
+    // values are on the stack.
     virtual int executeFunctionByHandler(int nHandler, int numArgs);
     // As executeFunctionByHandler, appending the first nNumResults results to pResultArray in
-    // order: a boolean as CCBool, a number as CCDouble, a string as CCString, a userdata as
-    // the native object it holds (nil and other values are skipped).
+    // order: a boolean as CCBool, a number as CCDouble, a string as CCString, a userdata of a
+    // CCObject-derived type as the object it holds (nil and other values are skipped). Calls
+    // nothing (result 0) when nNumResults values do not fit on the Lua stack.
     virtual int executeFunctionReturnArray(int nHandler, int nNumArgs, int nNumResults,
                                            CCArray* pResultArray);
 
