@@ -36,11 +36,16 @@ if [ -x "$DEVSERVER" ]; then
   fi
 fi
 
+# The game as it ships: the bundle the build lays out with the scripts encrypted.
+BUNDLE="$BUILD/game-encrypted"
+[ -f "$BUNDLE/main.lua" ] || BUNDLE="$ROOT/game"
+echo "run.sh: running the bundle $BUNDLE"
+
 if [ -n "${DISPLAY:-}" ]; then
-  "$CLIENT" --bundle "$ROOT/game" "$@"
+  "$CLIENT" --bundle "$BUNDLE" "$@"
   status=$?
 else
-  "$CLIENT" --bundle "$ROOT/game" --headless --frames 180 --screenshot "$BUILD/screenshot.png" "$@"
+  "$CLIENT" --bundle "$BUNDLE" --headless --frames 180 --screenshot "$BUILD/screenshot.png" "$@"
   status=$?
   [ -f "$BUILD/screenshot.png" ] && echo "run.sh: last frame written to $BUILD/screenshot.png"
 fi
