@@ -254,3 +254,17 @@ TEST_F(BridgeTest, DISABLED_EngineAssertionInsideACoroutineEndsOnlyTheCoroutine)
     EXPECT_EQ(eval("return after"), "true");
     EXPECT_EQ(call(handler("function() return 3 end"), 0), 3);
 }
+
+TEST_F(BridgeTest, PrintWritesOneLineAndRaisesTheErrorOfAFailingTostring) {
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(run("print(1, 'a', nil, true); print(string.rep('y', 10000), 'z'); print()"), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "1\ta\tnil\ttrue\n" + std::string(10000, 'y') + "\tz\n\n");
+    // A raising tostring leaves nothing behind (the line was a C++ string the raise jumped
+    // over).
+    EXPECT_THAT(run("print(string.rep('x', 64), setmetatable({}, {__tostring = function() "
+                    "error('no text for this') end}))"),
+                HasSubstr("no text for this"));
+    EXPECT_EQ(run("print(setmetatable({}, {__tostring = function() return {} end}))"),
+              "'tostring' must return a string to 'print'");
+}

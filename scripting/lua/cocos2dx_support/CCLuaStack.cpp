@@ -36,26 +36,28 @@ static std::vector<CCLuaStack*>& liveStacks() {
     return list;
 }
 
-// Lua's print, flushed at every line so the output interleaves with the engine log.
+// Lua's print, flushed at every line so the output interleaves with the engine log. The line
+// is built in a Lua buffer: tostring may raise, and a raise jumps over C++ destructors.
 static int lua_print(lua_State* L) {
     int n = lua_gettop(L);
-    std::string line;
+    luaL_Buffer line;
     lua_getglobal(L, "tostring");
+    luaL_buffinit(L, &line);
     for (int i = 1; i <= n; ++i) {
-        lua_pushvalue(L, -1);
+        if (i > 1)
+            luaL_addchar(&line, '\t');
+        lua_pushvalue(L, n + 1);
         lua_pushvalue(L, i);
         lua_call(L, 1, 1);
-        size_t len = 0;
-        const char* s = lua_tolstring(L, -1, &len);
-        if (!s)
+        if (!lua_isstring(L, -1))
             return luaL_error(L, LUA_QL("tostring") " must return a string to " LUA_QL("print"));
-        if (i > 1)
-            line += '\t';
-        line.append(s, len);
-        lua_pop(L, 1);
+        luaL_addvalue(&line);
     }
-    line += '\n';
-    fwrite(line.data(), 1, line.size(), stdout);
+    luaL_addchar(&line, '\n');
+    luaL_pushresult(&line);
+    size_t len = 0;
+    const char* text = lua_tolstring(L, -1, &len);
+    fwrite(text, 1, len, stdout);
     fflush(stdout);
     return 0;
 }
