@@ -25,13 +25,9 @@ void CtoLuaManager::executeFunctionInFile(const char* fileName, const char* func
     m_pLuaEngine->executeScriptFile(fullPath.c_str());
 
     cocos2d::CCLuaStack* stack = m_pLuaEngine->getLuaStack();
-    lua_State* L = stack->getLuaState();
-    lua_getglobal(L, functionName);
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
+    if (!stack->pushGlobalFunction(functionName))
         return;
-    }
-    lua_pushlightuserdata(L, object);
+    lua_pushlightuserdata(stack->getLuaState(), object);
     stack->executeFunction(1);
 }
 

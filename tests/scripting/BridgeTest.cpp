@@ -268,3 +268,27 @@ TEST_F(BridgeTest, PrintWritesOneLineAndRaisesTheErrorOfAFailingTostring) {
     EXPECT_EQ(run("print(setmetatable({}, {__tostring = function() return {} end}))"),
               "'tostring' must return a string to 'print'");
 }
+
+TEST_F(BridgeTest, AGlobalTableThatRaisesOnUnknownNamesDoesNotStopNativeCalls) {
+    // Scripts that guard against undeclared globals raise on reading an unknown name; native
+    // code reading "__G__TRACKBACK__" or a global function outside any protected call must
+    // treat that as "not defined" (a raise there ends the process).
+    TempDir dir;
+    std::string file =
+        dir.write("strict.lua", "strict_runs = (rawget(_G, 'strict_runs') or 0) + 1\n");
+    int id = handler("function() return 4 end");
+    int failing = handler("function() error('handler failed') end");
+    ASSERT_EQ(run("setmetatable(_G, {__index = function(_, name) "
+                  "error('undeclared global ' .. name, 2) end})"),
+              "");
+    EXPECT_EQ(call(id, 0), 4);
+    EXPECT_EQ(call(failing, 0), 0);
+    EXPECT_EQ(engine->executeGlobalFunction("notDefinedAnywhere"), 0);
+    Quill::CtoLuaManager* manager = Quill::CtoLuaManager::sharedManager();
+    manager->setLuaEngine(engine);
+    int marker = 0;
+    manager->executeFunctionInFile(file.c_str(), "notDefinedEither", &marker);
+    EXPECT_EQ(lua_gettop(L), 0);
+    ASSERT_EQ(run("setmetatable(_G, nil)"), "");
+    EXPECT_EQ(number("return strict_runs"), 1);
+}

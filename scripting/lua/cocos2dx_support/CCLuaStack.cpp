@@ -236,10 +236,9 @@ int CCLuaStack::executeScriptFile(const char* filename) {
 }
 
 int CCLuaStack::executeGlobalFunction(const char* functionName) {
-    lua_getglobal(m_state, functionName);
-    if (!lua_isfunction(m_state, -1)) {
-        CCLog("[LUA ERROR] name '%s' does not represent a Lua function", functionName);
-        lua_pop(m_state, 1);
+    if (!pushGlobalFunction(functionName)) {
+        CCLog("[LUA ERROR] name '%s' does not represent a Lua function",
+              functionName ? functionName : "");
         return 0;
     }
     return executeFunction(0);
@@ -314,14 +313,36 @@ static int resultToInt(lua_State* L, int index) {
     }
 }
 
+static int getGlobal(lua_State* L) {
+    lua_getglobal(L, lua_tostring(L, 1));
+    return 1;
+}
+
+// Pushes the global function of that name and returns true; pushes nothing and returns
+// false when there is none. The read runs protected: native code calls this outside any
+// script call, where a raising __index of the globals (scripts that forbid unknown names)
+// would end the process.
+static bool pushGlobalFunction(lua_State* L, const char* name) {
+    if (!name)
+        return false;
+    lua_pushcfunction(L, getGlobal);
+    lua_pushstring(L, name);
+    if (lua_pcall(L, 1, 1, 0) != 0 || !lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    return true;
+}
+
+bool CCLuaStack::pushGlobalFunction(const char* functionName) {
+    return cocos2d::pushGlobalFunction(m_state, functionName);
+}
+
 // Puts "__G__TRACKBACK__" below the function at funcIndex when the scripts define it;
 // returns its index (0 when there is none).
 static int insertTraceback(lua_State* L, int funcIndex) {
-    lua_getglobal(L, "__G__TRACKBACK__");
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
+    if (!pushGlobalFunction(L, "__G__TRACKBACK__"))
         return 0;
-    }
     lua_insert(L, funcIndex);
     return funcIndex;
 }

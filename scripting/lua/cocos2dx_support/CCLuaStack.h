@@ -66,6 +66,9 @@ public:
     // Pushes an engine object through the object map, typed as typeName.
     virtual void pushCCObject(CCObject* objectValue, const char* typeName);
 
+    // Pushes the global function of that name; false (nothing pushed) when there is none. The
+    // read is protected, so globals that raise on unknown names read as "none".
+    virtual bool pushGlobalFunction(const char* functionName);
     // Pushes the function stored under a handler id; false (nothing pushed) when there is none.
     virtual bool pushFunctionByHandler(int nHandler);
     // Calls the function below the numArgs arguments on top of the stack in protected mode
