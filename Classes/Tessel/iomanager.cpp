@@ -219,10 +219,14 @@ void IOManager::waitLoop() {
                 continue;
             }
             if (revents & POLLNVAL) {
-                // The descriptor was closed while armed: nothing can ever become ready on it.
-                cocos2d::CCLog("IOManager: descriptor %d closed while armed", state->fd);
+                // The descriptor was closed while armed: nothing can ever become ready on it,
+                // and polling it again would return at once. Disarm it, unless its number has
+                // been reused (and maybe armed) since.
                 MutexLock lock(state->lock);
-                state->m_events = 0;
+                if (fcntl(state->fd, F_GETFD) < 0 && errno == EBADF) {
+                    cocos2d::CCLog("IOManager: descriptor %d closed while armed", state->fd);
+                    state->m_events = 0;
+                }
                 continue;
             }
             // Read first, then write. Errors and hang-ups wake both, so the delegate sees them.

@@ -1,6 +1,10 @@
 // The game connection against a real socket on 127.0.0.1 and a peer written apart from it.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -346,4 +350,40 @@ TEST(GameConnectionFailures, UnresolvableHostAndFailedRawSend) {
     EXPECT_EQ(dead->connect(), -1);
     EXPECT_EQ(dead->getServerTime() > 0, true);  // before any reply it is the local clock
     dead->release();
+}
+
+// A connection on a manager it was given fences the worker off with cancelEvents: destroying it
+// mid-read leaves the manager running for its other descriptors.
+TEST(GameConnectionSharedManager, DestroyedMidReadLeavesTheManagerWorking) {
+    TestPeer peer;
+    Tessel::IOManager* manager = new Tessel::IOManager(1);
+    GameConnection* connection = new GameConnection("127.0.0.1", peer.port(), manager);
+    ASSERT_EQ(connection->connect(), 0);
+    ASSERT_TRUE(peer.accept());
+    connection->start();
+    std::string burst;
+    for (int i = 0; i < 1000; ++i)
+        burst += TestPeer::frame(8, std::string(200, 'e'));
+    std::thread writer([&] { peer.write(burst); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    connection->release();
+    writer.join();
+
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    class Flag : public Tessel::Function1<void, int> {
+    public:
+        explicit Flag(std::atomic<bool>& f) : m_flag(f) {}
+        void operator()(int) override { m_flag = true; }
+        std::atomic<bool>& m_flag;
+    };
+    std::atomic<bool> fired(false);
+    manager->registerEvent(fds[0], Tessel::IOManager::EVENT_WRITE,
+                           Tessel::IOManager::Delegate(new Flag(fired)));
+    for (int i = 0; i < 2000 && !fired; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(fired.load());
+    delete manager;
+    close(fds[0]);
+    close(fds[1]);
 }
