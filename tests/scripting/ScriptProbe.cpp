@@ -1,5 +1,9 @@
 #include "ScriptProbe.h"
 
+// In the order a hand-written wrapper may include them (compiled with our warnings).
+#include "tolua++.h"
+#include "LuaBinding.h"
+
 #include "CCLuaEngine.h"
 
 int ProbeValue::alive = 0;

@@ -14,6 +14,9 @@
 
 #include "CCObject.h"
 
+// Generated files and hand-written wrappers may have included tolua++.h (and its stock
+// definition) first.
+#undef Mtolua_delete
 #define Mtolua_delete(EXP) toluafix_delete_object(tolua_S, EXP)
 
 #include "tolua++.h"
