@@ -110,6 +110,12 @@ void CCMenu::removeChild(CCNode* child, bool cleanup) {
     CCLayer::removeChild(child, cleanup);
 }
 
+// A menu refreshed while a finger is down loses the tracked item with the rest.
+void CCMenu::removeAllChildrenWithCleanup(bool cleanup) {
+    m_pSelectedItem = nullptr;
+    CCLayer::removeAllChildrenWithCleanup(cleanup);
+}
+
 void CCMenu::onExit() {
     if (m_eState == kCCMenuStateTrackingTouch) {
         if (m_pSelectedItem) {

@@ -44,6 +44,8 @@ public:
     virtual void addChild(CCNode* child, int zOrder, int tag);
     virtual void removeChild(CCNode* child, bool cleanup);
     using CCNode::removeChild;
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    using CCNode::removeAllChildren;
 
     virtual void registerWithTouchDispatcher();
     virtual bool ccTouchBegan(CCTouch* touch, CCEvent* event);

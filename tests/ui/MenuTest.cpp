@@ -222,3 +222,22 @@ TEST_F(MenuTest, LayerRgbaCascadesOpacityAndColourWhenAsked) {
     menu->setOpacity(51);
     EXPECT_EQ(item->getDisplayedOpacity(), 51);
 }
+
+// A script refreshing a menu (removeAllChildren) while a finger is down frees the tracked item;
+// the menu must forget it instead of calling it at the next touch event.
+TEST_F(MenuTest, RemovingAllItemsMidTouchForgetsTheTrackedItem) {
+    step(1);  // the pool lets go of the item: the menu holds its only reference
+    touch("began", 1, 125, 125);
+    ASSERT_TRUE(item->isSelected());
+    menu->removeAllChildrenWithCleanup(true);
+    touch("moved", 1, 126, 126);
+    touch("ended", 1, 126, 126);
+    EXPECT_EQ(target->taps, 0);
+    // The menu waits for the next touch as usual.
+    CCMenuItem* fresh = CCMenuItem::create(target, menu_selector(Target::onTap));
+    fresh->setContentSize(CCSizeMake(50, 50));
+    fresh->setPosition(ccp(125, 125));
+    menu->addChild(fresh);
+    tap(125, 125);
+    EXPECT_EQ(target->taps, 1);
+}
