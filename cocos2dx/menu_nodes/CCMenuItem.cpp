@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "CCActionInterval.h"
+#include "CCCommon.h"
 #include "CCLabelTTF.h"
 #include "CCScriptSupport.h"
 #include "CCSprite.h"
@@ -128,7 +129,21 @@ CCNode* CCMenuItemLabel::getLabel() {
     return m_pLabel;
 }
 
+// The item holds its label (and sprite items their images) only as children: a node that
+// already has a parent, this item included, is refused, since the item would keep a pointer
+// to a node it does not hold (or remove one it still points at as another image).
+static bool refusesParentedNode(CCNode* node) {
+    if (node && node->getParent()) {
+        CCLog("cocos2d: a menu item cannot take a node that already has a parent");
+        return true;
+    }
+    return false;
+}
+
 void CCMenuItemLabel::setLabel(CCNode* label) {
+    if (label == m_pLabel || refusesParentedNode(label)) {
+        return;
+    }
     if (label) {
         addChild(label);
         label->setAnchorPoint(ccp(0, 0));
@@ -308,7 +323,7 @@ CCNode* CCMenuItemSprite::getDisabledImage() {
 }
 
 void CCMenuItemSprite::setNormalImage(CCNode* pImage) {
-    if (pImage == m_pNormalImage) {
+    if (pImage == m_pNormalImage || refusesParentedNode(pImage)) {
         return;
     }
     if (pImage) {
@@ -324,7 +339,7 @@ void CCMenuItemSprite::setNormalImage(CCNode* pImage) {
 }
 
 void CCMenuItemSprite::setSelectedImage(CCNode* pImage) {
-    if (pImage == m_pSelectedImage) {
+    if (pImage == m_pSelectedImage || refusesParentedNode(pImage)) {
         return;
     }
     if (pImage) {
@@ -339,7 +354,7 @@ void CCMenuItemSprite::setSelectedImage(CCNode* pImage) {
 }
 
 void CCMenuItemSprite::setDisabledImage(CCNode* pImage) {
-    if (pImage == m_pDisabledImage) {
+    if (pImage == m_pDisabledImage || refusesParentedNode(pImage)) {
         return;
     }
     if (pImage) {
@@ -521,10 +536,20 @@ CCArray* CCMenuItemToggle::getSubItems() {
     return m_pSubItems;
 }
 
+// The scripts may hand over nil (the toggle then keeps an empty list) or an array holding
+// other objects: those are skipped wherever an item is looked up.
 void CCMenuItemToggle::setSubItems(CCArray* items) {
+    if (!items)
+        items = CCArray::create();
     CC_SAFE_RETAIN(items);
     CC_SAFE_RELEASE(m_pSubItems);
     m_pSubItems = items;
+}
+
+CCMenuItem* CCMenuItemToggle::subItemAt(unsigned int index) {
+    if (!m_pSubItems || index >= m_pSubItems->count())
+        return nullptr;
+    return dynamic_cast<CCMenuItem*>(m_pSubItems->objectAtIndex(index));
 }
 
 CCMenuItemToggle* CCMenuItemToggle::createWithTarget(CCObject* target, SEL_MenuHandler selector,
@@ -575,7 +600,7 @@ bool CCMenuItemToggle::initWithItem(CCMenuItem* item) {
 }
 
 void CCMenuItemToggle::addSubItem(CCMenuItem* item) {
-    if (item) {
+    if (item && m_pSubItems) {
         m_pSubItems->addObject(item);
         if (m_pSubItems->count() == 1) {
             m_uSelectedIndex = UINT_MAX;
@@ -589,14 +614,14 @@ unsigned int CCMenuItemToggle::getSelectedIndex() {
 }
 
 void CCMenuItemToggle::setSelectedIndex(unsigned int index) {
-    if (!m_pSubItems || index >= m_pSubItems->count() || index == m_uSelectedIndex) {
+    CCMenuItem* item = subItemAt(index);
+    if (!item || index == m_uSelectedIndex) {
         return;
     }
     m_uSelectedIndex = index;
     if (CCNode* current = getChildByTag(static_cast<int>(kCurrentItem))) {
         current->removeFromParentAndCleanup(false);
     }
-    CCMenuItem* item = static_cast<CCMenuItem*>(m_pSubItems->objectAtIndex(index));
     addChild(item, 0, static_cast<int>(kCurrentItem));
     CCSize s = item->getContentSize();
     setContentSize(s);
@@ -604,10 +629,7 @@ void CCMenuItemToggle::setSelectedIndex(unsigned int index) {
 }
 
 CCMenuItem* CCMenuItemToggle::selectedItem() {
-    if (!m_pSubItems || m_uSelectedIndex >= m_pSubItems->count()) {
-        return nullptr;
-    }
-    return static_cast<CCMenuItem*>(m_pSubItems->objectAtIndex(m_uSelectedIndex));
+    return subItemAt(m_uSelectedIndex);
 }
 
 void CCMenuItemToggle::selected() {
@@ -636,7 +658,8 @@ void CCMenuItemToggle::setEnabled(bool enabled) {
         CCMenuItem::setEnabled(enabled);
         CCObject* obj = nullptr;
         CCARRAY_FOREACH(m_pSubItems, obj) {
-            static_cast<CCMenuItem*>(obj)->setEnabled(enabled);
+            if (CCMenuItem* item = dynamic_cast<CCMenuItem*>(obj))
+                item->setEnabled(enabled);
         }
     }
 }

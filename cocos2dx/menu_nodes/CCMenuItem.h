@@ -197,6 +197,7 @@ public:
     virtual void setEnabled(bool var);
 
 protected:
+    CCMenuItem* subItemAt(unsigned int index);
     unsigned int m_uSelectedIndex;
     CCArray* m_pSubItems;
 };

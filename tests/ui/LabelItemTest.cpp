@@ -1,6 +1,7 @@
 // The press zoom of label items and the toggle item.
 #include "CCMenu.h"
 #include "CCMenuItem.h"
+#include "CCString.h"
 #include "UiFixture.h"
 
 using namespace cocos2d;
@@ -79,4 +80,60 @@ TEST_F(LabelItemTest, ToggleCyclesThroughItsSubItems) {
     EXPECT_FLOAT_EQ(toggle->getContentSize().width, 60);
     tap(500, 300);
     EXPECT_EQ(toggle->getSelectedIndex(), 0u);
+}
+
+// What scripts can hand a toggle (setSubItems with nil or with objects that are no menu items)
+// leaves it usable: nothing else is reached through the wrong type.
+TEST_F(LabelItemTest, ToggleSurvivesAMissingOrForeignSubItemList) {
+    CCMenuItemToggle* toggle = CCMenuItemToggle::create(CCMenuItem::create());
+    toggle->setPosition(ccp(500, 300));
+    CCMenu* menu = CCMenu::create(toggle, nullptr);
+    menu->setPosition(CCPointZero);
+    scene->addChild(menu);
+
+    toggle->setSubItems(nullptr);
+    EXPECT_EQ(toggle->selectedItem(), nullptr);
+    toggle->setEnabled(false);
+    toggle->setEnabled(true);
+    toggle->addSubItem(CCMenuItem::create());
+    ASSERT_NE(toggle->getSubItems(), nullptr);
+    EXPECT_EQ(toggle->getSubItems()->count(), 1u);
+
+    CCArray* foreign = CCArray::create(CCNode::create(), CCString::create("x"), nullptr);
+    toggle->setSubItems(foreign);
+    EXPECT_EQ(toggle->selectedItem(), nullptr);
+    toggle->setSelectedIndex(1);
+    toggle->setEnabled(false);
+    toggle->setEnabled(true);
+    tap(500, 300);
+    toggle->selected();
+    toggle->unselected();
+}
+
+// A node that already has a parent (another item's label, this item's other image) is refused:
+// taking it would leave the item pointing at a node it does not hold.
+TEST_F(LabelItemTest, ItemsRefuseNodesThatBelongElsewhere) {
+    CCNode* own = item->getLabel();
+    CCNode* elsewhere = CCNode::create();
+    scene->addChild(elsewhere);
+    item->setLabel(elsewhere);
+    EXPECT_EQ(item->getLabel(), own);
+    EXPECT_EQ(own->getParent(), item);
+
+    CCNode* normal = CCNode::create();
+    CCNode* selected = CCNode::create();
+    CCMenuItemSprite* sprite = CCMenuItemSprite::create(normal, selected);
+    sprite->retain();
+    sprite->setNormalImage(selected);  // already the selected image
+    EXPECT_EQ(sprite->getNormalImage(), normal);
+    sprite->setSelectedImage(CCNode::create());  // frees the old selected image
+    sprite->setDisabledImage(elsewhere);
+    EXPECT_EQ(sprite->getDisabledImage(), nullptr);
+    step(1);
+    sprite->setEnabled(false);
+    sprite->selected();
+    sprite->unselected();
+    sprite->setEnabled(true);
+    EXPECT_TRUE(sprite->getNormalImage()->isVisible());
+    sprite->release();
 }
