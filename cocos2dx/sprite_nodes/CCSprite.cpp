@@ -380,6 +380,8 @@ void CCSprite::addChild(CCNode* pChild, int zOrder, int tag) {
             return;
         }
         CCNode::addChild(pChild, zOrder, tag);
+        if (pChild->getParent() != this)
+            return;  // refused: a sprite with a parent keeps its own batch
         childSprite->setBatchNode(m_pobBatchNode);
         m_pobBatchNode->setOrderDirty();
     } else {
@@ -398,7 +400,7 @@ void CCSprite::reorderChild(CCNode* pChild, int zOrder) {
 }
 
 void CCSprite::removeChild(CCNode* pChild, bool bCleanup) {
-    if (!pChild)
+    if (!pChild || pChild->getParent() != this)
         return;
     if (m_pobBatchNode) {
         if (CCSprite* s = dynamic_cast<CCSprite*>(pChild))

@@ -133,6 +133,8 @@ void CCSpriteBatchNode::addChild(CCNode* child, int zOrder, int tag) {
         return;
     }
     CCNode::addChild(child, zOrder, tag);
+    if (sprite->getParent() != this)
+        return;  // refused (it has a parent already): it stays in its own batch
     sprite->setBatchNode(this);
     m_bOrderDirty = true;
 }
@@ -146,7 +148,7 @@ void CCSpriteBatchNode::reorderChild(CCNode* child, int zOrder) {
 }
 
 void CCSpriteBatchNode::removeChild(CCNode* child, bool cleanup) {
-    if (!child)
+    if (!child || child->getParent() != this)
         return;
     if (CCSprite* s = dynamic_cast<CCSprite*>(child))
         s->setBatchNode(nullptr);

@@ -378,6 +378,35 @@ TEST_F(DrawTest, BatchNodeDrawsAllItsSpritesInOneCall) {
     EXPECT_EQ(stranger->getParent(), nullptr);
 }
 
+// A sprite that already has a parent stays in its own batch: a second batch (or a batched
+// sprite of it) that refuses the sprite must not claim it, nor may a batch that does not hold
+// it take it out. The claiming batch was left behind in the sprite once freed.
+TEST_F(DrawTest, BatchNodesOnlyClaimAndReleaseTheirOwnSprites) {
+    CCTexture2D* sheet = solidTexture(8, 8, kRed);
+    CCSpriteBatchNode* home = CCSpriteBatchNode::createWithTexture(sheet, 2);
+    CCSprite* s = CCSprite::createWithTexture(sheet);
+    s->setPosition(CCPoint(50, 50));
+    home->addChild(s);
+
+    CCSpriteBatchNode* other = CCSpriteBatchNode::createWithTexture(sheet, 2);
+    other->retain();
+    CCSprite* batched = CCSprite::createWithTexture(sheet);
+    other->addChild(batched);
+    other->addChild(s);
+    EXPECT_EQ(s->getParent(), home);
+    EXPECT_EQ(s->getBatchNode(), home);
+    batched->addChild(s);
+    EXPECT_EQ(s->getBatchNode(), home);
+    other->removeChild(s, true);
+    EXPECT_EQ(s->getBatchNode(), home);
+    other->release();
+
+    s->setPosition(CCPoint(60, 60));
+    drawFrame(home);
+    EXPECT_EQ(home->getTextureAtlas()->getTotalQuads(), 1u);
+    EXPECT_TRUE(near(pixel(60, 60), kRed));
+}
+
 TEST_F(DrawTest, EmptySpriteDrawsNothingAndHiddenSpritesAreSkipped) {
     CCNode* root = CCNode::create();
     CCSprite* empty = CCSprite::create();
