@@ -24,7 +24,6 @@ public:
     // Waits for the body to return (no-op when not started, already joined, or called from the
     // thread itself, which is then detached instead).
     void join();
-    bool isCurrent() const;
     bool started() const { return m_started; }
 
 private:
