@@ -33,10 +33,6 @@ void Thread::join() {
     pthread_join(m_thread, nullptr);
 }
 
-bool Thread::isCurrent() const {
-    return m_started && pthread_equal(pthread_self(), m_thread);
-}
-
 void* Thread::entry(void* argument) {
     SharedPtr<Function0<void> >* heapCopy = static_cast<SharedPtr<Function0<void> >*>(argument);
     SharedPtr<Function0<void> > body(*heapCopy);
