@@ -6,6 +6,7 @@
 #include "CCDirector.h"
 #include "CCTouch.h"
 #include "CCTouchDispatcher.h"
+#include "CCTouchHandler.h"
 #include "SimpleAudioEngine.h"
 
 NS_CC_BEGIN
@@ -147,8 +148,25 @@ void CCMenu::playItemEffect(CCMenuItem* item) {
     }
 }
 
+// Whether the touch this menu tracks is still held for it by the dispatcher. The dispatcher
+// forgets a touch whose end it dropped (while the busy indicator shows); the menu then never
+// hears the end and would refuse every later touch.
+bool CCMenu::tracksLiveTouch() {
+    CCTouchDispatcher* dispatcher = CCDirector::sharedDirector()->getTouchDispatcher();
+    CCTargetedTouchHandler* handler =
+        dispatcher ? dynamic_cast<CCTargetedTouchHandler*>(dispatcher->findHandler(this)) : nullptr;
+    return !handler || handler->claimedCount() > 0;
+}
+
 bool CCMenu::ccTouchBegan(CCTouch* touch, CCEvent* event) {
     CC_UNUSED_PARAM(event);
+    if (m_eState == kCCMenuStateTrackingTouch && !tracksLiveTouch()) {
+        if (m_pSelectedItem) {
+            m_pSelectedItem->unselected();
+        }
+        m_pSelectedItem = nullptr;
+        m_eState = kCCMenuStateWaiting;
+    }
     if (m_eState != kCCMenuStateWaiting || !m_bVisible || !m_bEnabled) {
         return false;
     }

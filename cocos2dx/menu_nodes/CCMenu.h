@@ -69,6 +69,7 @@ protected:
     CCMenuItem* itemForTouch(CCTouch* touch);
     // Plays "Sound/" + the item's effect once, unless the effect is empty.
     void playItemEffect(CCMenuItem* item);
+    bool tracksLiveTouch();
 
     bool m_bEnabled;
     tCCMenuState m_eState;

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "CCLayer.h"
+#include "CCMenu.h"
+#include "CCMenuItem.h"
 #include "CCSprite.h"
 #include "CCTouch.h"
 #include "CCTouchDispatcher.h"
@@ -109,4 +111,44 @@ TEST_F(BusyIndicatorTest, TouchesAreDroppedWhileShown) {
     touch(CCTOUCHBEGAN_INDEX, 130, 100);
     touch(CCTOUCHENDED_INDEX, 130, 100);
     EXPECT_EQ(layer->events, (std::vector<std::string>{"began", "began", "ended"}));
+}
+
+namespace {
+class TapCounter : public CCObject {
+public:
+    void onTap(CCObject*) { ++taps; }
+    int taps = 0;
+};
+}  // namespace
+
+// A button held down when the indicator appears loses its release to the indicator; once the
+// indicator is gone the menu takes new taps again instead of waiting for that release for ever.
+TEST_F(BusyIndicatorTest, MenuPressedWhenTheIndicatorShowsWorksAgainAfterIt) {
+    TapCounter counter;
+    CCMenuItem* item = CCMenuItem::create(&counter, menu_selector(TapCounter::onTap));
+    item->setContentSize(CCSizeMake(50, 50));
+    item->setPosition(ccp(100, 100));
+    CCMenu* menu = CCMenu::create(item, nullptr);
+    menu->setPosition(CCPointZero);
+    drawFrame(menu);
+
+    touch(CCTOUCHBEGAN_INDEX, 100, 100);
+    EXPECT_TRUE(item->isSelected());
+    showProgress();
+    touch(CCTOUCHENDED_INDEX, 100, 100);
+    closeProgress();
+    EXPECT_EQ(counter.taps, 0);
+
+    touch(CCTOUCHBEGAN_INDEX, 100, 100);
+    touch(CCTOUCHENDED_INDEX, 100, 100);
+    EXPECT_EQ(counter.taps, 1);
+    EXPECT_FALSE(item->isSelected());
+    // A second finger while one is tracked is still refused.
+    touch(CCTOUCHBEGAN_INDEX, 100, 100);
+    std::string error;
+    ASSERT_TRUE(ccInjectTouch(CCTOUCHBEGAN_INDEX, 2, 100, 100, error)) << error;
+    ASSERT_TRUE(ccInjectTouch(CCTOUCHENDED_INDEX, 2, 100, 100, error)) << error;
+    EXPECT_EQ(counter.taps, 1);
+    touch(CCTOUCHENDED_INDEX, 100, 100);
+    EXPECT_EQ(counter.taps, 2);
 }
