@@ -24,17 +24,34 @@ SimpleAudioEngine* SimpleAudioEngine::sharedEngine() {
     if (!s_sharedEngine) {
         s_sharedEngine = new SimpleAudioEngine();
     }
+    s_sharedEngine->backend();
     return s_sharedEngine;
 }
 
+// The engine is never deleted: a script's userdata or a native pointer taken before end()
+// would otherwise point at freed memory.
 void SimpleAudioEngine::end() {
-    delete s_sharedEngine;
-    s_sharedEngine = nullptr;
+    SimpleAudioEngine* engine = s_sharedEngine;
+    if (!engine || !engine->m_backend) {
+        return;
+    }
+    engine->m_backend->stopAllEffects();
+    engine->m_backend->stopBackgroundMusic(true);
+    engine->m_backend.reset();
+    engine->m_musicVolume = 1.0f;
+    engine->m_effectsVolume = 1.0f;
+}
+
+AudioBackend* SimpleAudioEngine::backend() {
+    if (!m_backend) {
+        installBackend(s_selectedKind);
+    }
+    return m_backend.get();
 }
 
 void SimpleAudioEngine::selectBackend(AudioBackendKind kind) {
     s_selectedKind = kind;
-    if (s_sharedEngine) {
+    if (s_sharedEngine && s_sharedEngine->m_backend) {
         s_sharedEngine->installBackend(kind);
     }
 }
@@ -93,31 +110,31 @@ NullAudioBackend* SimpleAudioEngine::getNullBackend() {
 }
 
 void SimpleAudioEngine::preloadBackgroundMusic(const char* pszFilePath) {
-    m_backend->preloadBackgroundMusic(nameOf(pszFilePath));
+    backend()->preloadBackgroundMusic(nameOf(pszFilePath));
 }
 
 void SimpleAudioEngine::playBackgroundMusic(const char* pszFilePath, bool bLoop) {
-    m_backend->playBackgroundMusic(nameOf(pszFilePath), bLoop);
+    backend()->playBackgroundMusic(nameOf(pszFilePath), bLoop);
 }
 
 void SimpleAudioEngine::stopBackgroundMusic(bool bReleaseData) {
-    m_backend->stopBackgroundMusic(bReleaseData);
+    backend()->stopBackgroundMusic(bReleaseData);
 }
 
 void SimpleAudioEngine::pauseBackgroundMusic() {
-    m_backend->pauseBackgroundMusic();
+    backend()->pauseBackgroundMusic();
 }
 void SimpleAudioEngine::resumeBackgroundMusic() {
-    m_backend->resumeBackgroundMusic();
+    backend()->resumeBackgroundMusic();
 }
 void SimpleAudioEngine::rewindBackgroundMusic() {
-    m_backend->rewindBackgroundMusic();
+    backend()->rewindBackgroundMusic();
 }
 bool SimpleAudioEngine::willPlayBackgroundMusic() {
     return false;
 }
 bool SimpleAudioEngine::isBackgroundMusicPlaying() {
-    return m_backend->isBackgroundMusicPlaying();
+    return backend()->isBackgroundMusicPlaying();
 }
 
 float SimpleAudioEngine::getBackgroundMusicVolume() {
@@ -126,7 +143,7 @@ float SimpleAudioEngine::getBackgroundMusicVolume() {
 
 void SimpleAudioEngine::setBackgroundMusicVolume(float volume) {
     m_musicVolume = std::clamp(volume, 0.0f, 1.0f);
-    m_backend->setBackgroundMusicVolume(m_musicVolume);
+    backend()->setBackgroundMusicVolume(m_musicVolume);
 }
 
 float SimpleAudioEngine::getEffectsVolume() {
@@ -135,7 +152,7 @@ float SimpleAudioEngine::getEffectsVolume() {
 
 void SimpleAudioEngine::setEffectsVolume(float volume) {
     m_effectsVolume = std::clamp(volume, 0.0f, 1.0f);
-    m_backend->setEffectsVolume(m_effectsVolume);
+    backend()->setEffectsVolume(m_effectsVolume);
 }
 
 unsigned int SimpleAudioEngine::playEffect(const char* pszFilePath, bool bLoop, float pitch,
@@ -143,34 +160,34 @@ unsigned int SimpleAudioEngine::playEffect(const char* pszFilePath, bool bLoop, 
     if (!pszFilePath || !*pszFilePath) {
         return 0;
     }
-    return m_backend->playEffect(pszFilePath, bLoop, pitch, pan, gain);
+    return backend()->playEffect(pszFilePath, bLoop, pitch, pan, gain);
 }
 
 void SimpleAudioEngine::pauseEffect(unsigned int nSoundId) {
-    m_backend->pauseEffect(nSoundId);
+    backend()->pauseEffect(nSoundId);
 }
 void SimpleAudioEngine::pauseAllEffects() {
-    m_backend->pauseAllEffects();
+    backend()->pauseAllEffects();
 }
 void SimpleAudioEngine::resumeEffect(unsigned int nSoundId) {
-    m_backend->resumeEffect(nSoundId);
+    backend()->resumeEffect(nSoundId);
 }
 void SimpleAudioEngine::resumeAllEffects() {
-    m_backend->resumeAllEffects();
+    backend()->resumeAllEffects();
 }
 void SimpleAudioEngine::stopEffect(unsigned int nSoundId) {
-    m_backend->stopEffect(nSoundId);
+    backend()->stopEffect(nSoundId);
 }
 void SimpleAudioEngine::stopAllEffects() {
-    m_backend->stopAllEffects();
+    backend()->stopAllEffects();
 }
 
 void SimpleAudioEngine::preloadEffect(const char* pszFilePath) {
-    m_backend->preloadEffect(nameOf(pszFilePath));
+    backend()->preloadEffect(nameOf(pszFilePath));
 }
 
 void SimpleAudioEngine::unloadEffect(const char* pszFilePath) {
-    m_backend->unloadEffect(nameOf(pszFilePath));
+    backend()->unloadEffect(nameOf(pszFilePath));
 }
 
 }  // namespace CocosDenshion

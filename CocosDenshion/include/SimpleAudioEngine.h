@@ -17,8 +17,9 @@ class NullAudioBackend;
 class SimpleAudioEngine {
 public:
     static SimpleAudioEngine* sharedEngine();
-    // Stops everything and frees the shared engine (the next sharedEngine() makes a new one with
-    // the backend kind selected last).
+    // Stops everything, closes the backend and forgets the volumes. The engine object itself
+    // stays (scripts and natives keep pointers to it); the next call on it opens the backend
+    // kind selected last, as a new engine would.
     static void end();
 
     // Chooses the backend of the shared engine. Takes effect at once: the previous backend is
@@ -66,6 +67,8 @@ private:
     SimpleAudioEngine();
     ~SimpleAudioEngine();
     void installBackend(AudioBackendKind kind);
+    // The active backend, opened again after end().
+    AudioBackend* backend();
 
     std::unique_ptr<AudioBackend> m_backend;
     float m_musicVolume = 1.0f;

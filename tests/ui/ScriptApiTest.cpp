@@ -161,3 +161,21 @@ TEST_F(ScriptApiTest, AudioEffectsDirectorSizesAndErrors) {
         << global("tableError");
     EXPECT_EQ(sounds(), (std::vector<std::string>{"Sound/fight.mp3"}));
 }
+
+// Scripts keep the audio engine in a variable; ending it (as a script may at shutdown, or the
+// application at exit) must leave that variable usable: the next call starts audio afresh.
+TEST_F(ScriptApiTest, AudioEngineKeptByAScriptSurvivesEnd) {
+    ASSERT_EQ(run(R"(
+        local audio = SimpleAudioEngine:sharedEngine()
+        audio:setEffectsVolume(0.25)
+        SimpleAudioEngine["end"](SimpleAudioEngine)
+        volume = audio:getEffectsVolume()
+        id = audio:playEffect("Sound/after.mp3")
+        same = tostring(SimpleAudioEngine:sharedEngine() == audio)
+    )"),
+              "");
+    EXPECT_EQ(global("volume"), "1");
+    EXPECT_NE(global("id"), "0");
+    EXPECT_EQ(global("same"), "true");
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"Sound/after.mp3"}));
+}
