@@ -1,6 +1,11 @@
--- The title scene of the demo game: a dark backdrop, a gold banner and the game's name
--- breathing slowly above it.
+-- The title scene of the demo game: the moor at dusk, the game's name, a lantern-bearer pacing
+-- the moor, the title menu and a status line with the link to the game server.
 -- Loaded with require "app.title" (from the bundle's scripts_release, or its encrypted copy).
+local config = require "app.config"
+local backdrop = require "app.backdrop"
+local hero = require "app.hero"
+local net = require "app.net"
+
 local M = {}
 
 M.name = "app.title"
@@ -8,32 +13,181 @@ M.greeting = "Welcome to Brightmoor"
 
 print(string.format("%s: module loaded", M.name))
 
+-- What the player does and what the scene shows go to the engine log.
+local function log(fmt, ...)
+    game_log(string.format(fmt, ...))
+end
+
+-- Tags of the scene's parts (the layer is the scene's only child).
+M.LAYER_TAG = 1
+M.BACKDROP_TAG = 2
+M.TITLE_TAG = 8
+M.SUBTITLE_TAG = 9
+M.HERO_TAG = 10
+M.MENU_TAG = 11
+M.STATUS_TAG = 12
+M.STATUS_LIGHT_TAG = 13
+M.JOURNEY_PANEL_TAG = 20
+M.CREDITS_PANEL_TAG = 21
+
+-- Layout (design points, 960 x 640).
+M.TITLE_Y = 520
+M.MENU_X, M.MENU_Y = 480, 318
+M.PANEL_X, M.PANEL_Y, M.PANEL_W, M.PANEL_H = 640, 214, 296, 172
+M.HERO_FROM_X, M.HERO_TO_X = 120, 560
+M.HERO_Y = backdrop.GROUND_TOP - 22
+
+M.TITLE_FILL = { 250, 212, 118 }
+M.PANEL_COLOR = { 16, 14, 30, 224 }
+
+local STATUS_COLORS = {
+    connecting = ccc4f(0.95, 0.78, 0.30, 1),
+    handshake = ccc4f(0.95, 0.78, 0.30, 1),
+    online = ccc4f(0.40, 0.88, 0.46, 1),
+    offline = ccc4f(0.86, 0.30, 0.28, 1),
+}
+
+-- The text of the status line for a link.
+function M.statusText(link)
+    local where = string.format("Server %s:%d", link.host, link.port)
+    if link.state == "online" then
+        return string.format("%s  -  online  -  server time %s", where, net.clockText(link.serverMs))
+    elseif link.state == "handshake" then
+        return where .. "  -  exchanging keys..."
+    elseif link.state == "connecting" then
+        return where .. "  -  connecting..."
+    end
+    return where .. "  -  offline"
+end
+
+local function titleLabel(size)
+    local title = CCLabelTTF:create("Brightmoor", config.titleFont, 92)
+    local c = M.TITLE_FILL
+    title:setFontFillColor(ccc3(c[1], c[2], c[3]), false)
+    title:enableStroke(ccc3(58, 30, 12), 3, false)
+    title:enableShadow(CCSizeMake(4, -5), 0.75, 2, true)
+    title:setPosition(ccp(size.width / 2, M.TITLE_Y))
+    local breathe = CCSequence:createWithTwoActions(
+        CCEaseSineInOut:create(CCScaleTo:create(1.5, 1.04)),
+        CCEaseSineInOut:create(CCScaleTo:create(1.5, 1.0)))
+    title:runAction(CCRepeatForever:create(breathe))
+    return title
+end
+
+local function subtitleLabel(size)
+    local subtitle = CCLabelTTF:create("~  the lantern road  ~", config.textFont, 26)
+    subtitle:setFontFillColor(ccc3(214, 200, 234), false)
+    subtitle:enableShadow(CCSizeMake(2, -2), 0.8, 1, true)
+    subtitle:setPosition(ccp(size.width / 2, M.TITLE_Y - 78))
+    return subtitle
+end
+
+-- A framed panel with a heading and a few lines, hidden until its button shows it.
+local function panel(heading, body)
+    local c = M.PANEL_COLOR
+    local frame = CCLayerColor:create(ccc4(212, 168, 84, 255), M.PANEL_W, M.PANEL_H)
+    frame:setPosition(ccp(M.PANEL_X, M.PANEL_Y))
+    local inside = CCLayerColor:create(ccc4(c[1], c[2], c[3], c[4]), M.PANEL_W - 4, M.PANEL_H - 4)
+    inside:setPosition(ccp(2, 2))
+    frame:addChild(inside)
+    local head = CCLabelTTF:create(heading, config.titleFont, 24)
+    head:setFontFillColor(ccc3(250, 212, 118), true)
+    head:setPosition(ccp(M.PANEL_W / 2, M.PANEL_H - 26))
+    frame:addChild(head)
+    local text = CCLabelTTF:create(body, config.uiFont, 16, CCSizeMake(M.PANEL_W - 32, M.PANEL_H - 60),
+        kCCTextAlignmentLeft, kCCVerticalTextAlignmentTop)
+    text:setFontFillColor(ccc3(226, 220, 236), true)
+    text:setAnchorPoint(ccp(0, 1))
+    text:setPosition(ccp(16, M.PANEL_H - 48))
+    frame:addChild(text)
+    frame:setVisible(false)
+    return frame
+end
+
+local function menuItem(text, onTap)
+    local label = CCLabelTTF:create(text, config.textFont, 34)
+    label:setFontFillColor(ccc3(240, 232, 214), false)
+    label:enableStroke(ccc3(30, 20, 40), 2, true)
+    local item = CCMenuItemLabel:create(label)
+    item:registerScriptTapHandler(onTap)
+    return item
+end
+
 -- Builds the first scene and returns it; the caller runs it.
 function M.createScene()
     local scene = CCScene:create()
-    local backdrop = CCLayerColor:create(ccc4(24, 32, 56, 255))
-    scene:addChild(backdrop)
-
     local size = CCDirector:sharedDirector():getVisibleSize()
-    local banner = CCLayerColor:create(ccc4(212, 160, 23, 255), 480, 96)
-    banner:setPosition(ccp(size.width / 2 - 240, size.height / 2 - 48))
-    banner:setTag(M.BANNER_TAG)
-    backdrop:addChild(banner)
-    local title = CCLabelTTF:create("Brightmoor", "DejaVu Sans", 56)
-    title:setPosition(ccp(size.width / 2, size.height / 2 + 128))
-    title:setTag(M.TITLE_TAG)
-    backdrop:addChild(title)
-    local breathe = CCSequence:createWithTwoActions(
-        CCEaseSineInOut:create(CCScaleTo:create(1.5, 1.06)),
-        CCEaseSineInOut:create(CCScaleTo:create(1.5, 1.0)))
-    title:runAction(CCRepeatForever:create(breathe))
+    local layer = CCLayer:create()
+    scene:addChild(layer, 0, M.LAYER_TAG)
 
-    print(string.format("%s: scene built (%dx%d visible, banner at %d,%d)", M.name,
-        size.width, size.height, size.width / 2 - 240, size.height / 2 - 48))
+    layer:addChild(backdrop.create(size), 0, M.BACKDROP_TAG)
+    layer:addChild(titleLabel(size), 1, M.TITLE_TAG)
+    layer:addChild(subtitleLabel(size), 1, M.SUBTITLE_TAG)
+
+    local walker = hero.create()
+    if walker then
+        hero.pace(walker, M.HERO_FROM_X, M.HERO_TO_X, M.HERO_Y)
+        layer:addChild(walker, 2, M.HERO_TAG)
+    end
+
+    local journey = panel("The moor gate",
+        "The gate opens at dusk. Follow the lantern road north, past the broken tower, " ..
+        "and keep your light burning.\n\n(The world itself is not part of this demo.)")
+    local credits = panel("Credits",
+        "Brightmoor native client demo.\nArt drawn by tools/art/make_title_art.py.\n" ..
+        "Fonts: DejaVu.")
+    layer:addChild(journey, 3, M.JOURNEY_PANEL_TAG)
+    layer:addChild(credits, 3, M.CREDITS_PANEL_TAG)
+
+    -- The status line and its light.
+    local status = CCLabelTTF:create("", config.uiFont, 17)
+    status:setAnchorPoint(ccp(0, 0.5))
+    status:setPosition(ccp(42, 26))
+    status:setFontFillColor(ccc3(200, 196, 214), true)
+    layer:addChild(status, 4, M.STATUS_TAG)
+    local light = CCDrawNode:create()
+    layer:addChild(light, 4, M.STATUS_LIGHT_TAG)
+    local function showLink(link)
+        status:setString(M.statusText(link))
+        light:clear()
+        light:drawDot(ccp(26, 26), 6, STATUS_COLORS[link.state] or STATUS_COLORS.offline)
+    end
+
+    -- Only one panel shows at a time; its button hides it again.
+    local function toggle(shown, other, what)
+        other:setVisible(false)
+        shown:setVisible(not shown:isVisible())
+        log("%s: %s panel %s", M.name, what, shown:isVisible() and "shown" or "hidden")
+    end
+    local link
+    local items = CCArray:create()
+    items:addObject(menuItem("Enter the moor", function() toggle(journey, credits, "journey") end))
+    items:addObject(menuItem("Connect", function()
+        log("%s: connecting to %s:%d", M.name, link.host, link.port)
+        link:connect()
+    end))
+    items:addObject(menuItem("Credits", function() toggle(credits, journey, "credits") end))
+    local menu = CCMenu:createWithArray(items)
+    menu:alignItemsVerticallyWithPadding(14)
+    menu:setPosition(ccp(M.MENU_X, M.MENU_Y))
+    layer:addChild(menu, 3, M.MENU_TAG)
+
+    -- The server link, polled every frame while the scene runs.
+    link = net.open(config.gameHost, config.gamePort, showLink)
+    showLink(link)
+    M.link = link
+    local scheduler = CCDirector:sharedDirector():getScheduler()
+    local entry = scheduler:scheduleScriptFunc(function(dt) link:poll(dt) end, 0, false)
+    scene:registerScriptHandler(function(event)
+        if event == "exit" then
+            scheduler:unscheduleScriptEntry(entry)
+            link:close()
+        end
+    end)
+
+    print(string.format("%s: scene built (%dx%d visible, %s)", M.name, size.width, size.height,
+        walker and "hero walking" or "no hero"))
     return scene
 end
-
-M.BANNER_TAG = 7
-M.TITLE_TAG = 8
 
 return M
