@@ -277,7 +277,7 @@ void CCFileUtils::removeSearchPath(const char* path_) {
     m_fullPathCache.clear();
 }
 
-static bool makeDirectories(const std::string& path) {
+bool CCFileUtils::createDirectories(const std::string& path) {
     std::string partial;
     for (size_t i = 0; i < path.size(); ++i) {
         partial += path[i];
@@ -300,7 +300,7 @@ std::string CCFileUtils::getWritablePath() {
         const char* home = getenv("HOME");
         dir = withSlash(home && *home ? home : "/tmp") + ".config/brightmoor/";
     }
-    if (!makeDirectories(dir))
+    if (!createDirectories(dir))
         CCLog("cannot create the writable directory %s", dir.c_str());
     return dir;
 }

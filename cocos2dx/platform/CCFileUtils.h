@@ -58,8 +58,12 @@ public:
     void setDefaultResourceRootPath(const std::string& path);
     const std::string& getDefaultResourceRootPath() const { return m_strDefaultResRootPath; }
 
-    // A directory the game may write to (created when missing), ending in "/".
+    // A directory the game may write to (created when missing), ending in "/":
+    // $XDG_CONFIG_HOME/brightmoor/, else ~/.config/brightmoor/.
     virtual std::string getWritablePath();
+
+    // Creates a directory and its missing parents (mode 0700); true when it exists after.
+    static bool createDirectories(const std::string& path);
 
     // A relative path is looked up under the default root, an absolute one as it is.
     virtual bool isFileExist(const std::string& strFilePath);

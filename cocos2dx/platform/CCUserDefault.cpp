@@ -15,6 +15,7 @@
 
 #include "CCClock.h"
 #include "CCCommon.h"
+#include "CCFileUtils.h"
 
 NS_CC_BEGIN
 
@@ -31,20 +32,6 @@ std::string withSlash(std::string path) {
     if (!path.empty() && path.back() != '/')
         path += '/';
     return path;
-}
-
-bool makeDirectories(const std::string& path) {
-    std::string partial;
-    for (size_t i = 0; i < path.size(); ++i) {
-        partial += path[i];
-        if (path[i] == '/' || i + 1 == path.size()) {
-            if (partial == "/")
-                continue;
-            if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
-                return false;
-        }
-    }
-    return true;
 }
 
 // Element names must be XML names; other keys are written as <entry key="...">.
@@ -135,17 +122,11 @@ void CCUserDefault::initXMLFilePath() {
     std::string dir;
     if (!m_sTestDirectory.empty()) {
         dir = withSlash(m_sTestDirectory);
+        if (!CCFileUtils::createDirectories(dir))
+            CCLog("UserDefault: cannot create %s", dir.c_str());
     } else {
-        const char* xdg = getenv("XDG_CONFIG_HOME");
-        if (xdg && *xdg == '/') {
-            dir = withSlash(xdg) + "brightmoor/";
-        } else {
-            const char* home = getenv("HOME");
-            dir = withSlash(home && *home ? home : "/tmp") + ".config/brightmoor/";
-        }
+        dir = CCFileUtils::sharedFileUtils()->getWritablePath();
     }
-    if (!makeDirectories(dir))
-        CCLog("UserDefault: cannot create %s", dir.c_str());
     m_sFilePath = dir + XML_FILE_NAME;
 }
 
