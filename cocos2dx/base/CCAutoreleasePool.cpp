@@ -6,7 +6,9 @@ NS_CC_BEGIN
 
 CCAutoreleasePool::CCAutoreleasePool() {}
 
-CCAutoreleasePool::~CCAutoreleasePool() { clear(); }
+CCAutoreleasePool::~CCAutoreleasePool() {
+    clear();
+}
 
 void CCAutoreleasePool::addObject(CCObject* pObject) {
     m_objects.push_back(pObject);
@@ -23,29 +25,38 @@ void CCAutoreleasePool::clear() {
     // Take the list first: releasing may destroy objects that autorelease others.
     std::vector<CCObject*> objects;
     objects.swap(m_objects);
-    for (CCObject* o : objects) --o->m_uAutoReleaseCount;
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) (*it)->release();
+    for (CCObject* o : objects)
+        --o->m_uAutoReleaseCount;
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        (*it)->release();
 }
 
 static CCPoolManager* s_pPoolManager = nullptr;
 
 CCPoolManager* CCPoolManager::sharedPoolManager() {
-    if (!s_pPoolManager) s_pPoolManager = new CCPoolManager();
+    if (!s_pPoolManager)
+        s_pPoolManager = new CCPoolManager();
     return s_pPoolManager;
 }
 
-void CCPoolManager::purgePoolManager() { CC_SAFE_DELETE(s_pPoolManager); }
+void CCPoolManager::purgePoolManager() {
+    CC_SAFE_DELETE(s_pPoolManager);
+}
 
-CCPoolManager::CCPoolManager() { push(); }
+CCPoolManager::CCPoolManager() {
+    push();
+}
 
 CCPoolManager::~CCPoolManager() {
     finalize();
-    for (CCAutoreleasePool* p : m_pools) delete p;
+    for (CCAutoreleasePool* p : m_pools)
+        delete p;
     m_pools.clear();
 }
 
 void CCPoolManager::finalize() {
-    for (CCAutoreleasePool* p : m_pools) p->clear();
+    for (CCAutoreleasePool* p : m_pools)
+        p->clear();
 }
 
 void CCPoolManager::push() {
@@ -54,23 +65,29 @@ void CCPoolManager::push() {
 }
 
 void CCPoolManager::pop() {
-    if (m_pools.empty()) return;
+    if (m_pools.empty())
+        return;
     CCAutoreleasePool* pool = m_pools.back();
     m_pools.pop_back();
     pool->clear();
     // The pool is an object too; deleting it directly keeps it out of any pool.
     delete pool;
-    if (m_pools.empty()) push();
+    if (m_pools.empty())
+        push();
 }
 
 void CCPoolManager::removeObject(CCObject* pObject) {
-    for (CCAutoreleasePool* p : m_pools) p->removeObject(pObject);
+    for (CCAutoreleasePool* p : m_pools)
+        p->removeObject(pObject);
 }
 
-void CCPoolManager::addObject(CCObject* pObject) { getCurReleasePool()->addObject(pObject); }
+void CCPoolManager::addObject(CCObject* pObject) {
+    getCurReleasePool()->addObject(pObject);
+}
 
 CCAutoreleasePool* CCPoolManager::getCurReleasePool() {
-    if (m_pools.empty()) push();
+    if (m_pools.empty())
+        push();
     return m_pools.back();
 }
 

@@ -25,16 +25,20 @@ CCObject::~CCObject() {
     // Tell the script host, so the script's userdata stops pointing at this object.
     if (m_nLuaID) {
         CCScriptEngineProtocol* engine = CCScriptEngineManager::sharedManager()->getScriptEngine();
-        if (engine) engine->removeScriptObjectByCCObject(this);
+        if (engine)
+            engine->removeScriptObjectByCCObject(this);
     }
 }
 
-CCObject* CCObject::copy() { return copyWithZone(nullptr); }
+CCObject* CCObject::copy() {
+    return copyWithZone(nullptr);
+}
 
 void CCObject::release() {
     CCAssert(m_uReference > 0, "reference count should greater than 0");
     --m_uReference;
-    if (m_uReference == 0) delete this;
+    if (m_uReference == 0)
+        delete this;
 }
 
 void CCObject::retain() {
@@ -47,10 +51,16 @@ CCObject* CCObject::autorelease() {
     return this;
 }
 
-bool CCObject::isSingleReference() const { return m_uReference == 1; }
+bool CCObject::isSingleReference() const {
+    return m_uReference == 1;
+}
 
-unsigned int CCObject::retainCount() const { return m_uReference; }
+unsigned int CCObject::retainCount() const {
+    return m_uReference;
+}
 
-bool CCObject::isEqual(const CCObject* pObject) { return this == pObject; }
+bool CCObject::isEqual(const CCObject* pObject) {
+    return this == pObject;
+}
 
 NS_CC_END

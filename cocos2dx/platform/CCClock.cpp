@@ -19,7 +19,8 @@ int64_t systemMicros() {
 }  // namespace
 
 int64_t CCClock::nowMicroseconds() {
-    if (g_frozen.load(std::memory_order_acquire)) return g_frozenNow.load();
+    if (g_frozen.load(std::memory_order_acquire))
+        return g_frozenNow.load();
     std::function<int64_t()> source;
     {
         std::lock_guard<std::mutex> lock(g_clockMutex);
@@ -28,7 +29,9 @@ int64_t CCClock::nowMicroseconds() {
     return source ? source() : systemMicros();
 }
 
-int64_t CCClock::nowMilliseconds() { return nowMicroseconds() / 1000; }
+int64_t CCClock::nowMilliseconds() {
+    return nowMicroseconds() / 1000;
+}
 
 void CCClock::setSource(std::function<int64_t()> microsecondsSource) {
     std::lock_guard<std::mutex> lock(g_clockMutex);
@@ -42,10 +45,13 @@ void CCClock::freezeAt(int64_t microseconds) {
 }
 
 void CCClock::advanceMilliseconds(int64_t ms) {
-    if (!g_frozen.load()) freezeAt(systemMicros());
+    if (!g_frozen.load())
+        freezeAt(systemMicros());
     g_frozenNow.fetch_add(ms * 1000);
 }
 
-bool CCClock::isFrozen() { return g_frozen.load(); }
+bool CCClock::isFrozen() {
+    return g_frozen.load();
+}
 
 NS_CC_END

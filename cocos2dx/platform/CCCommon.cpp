@@ -27,7 +27,8 @@ void CCLog(const char* pszFormat, ...) {
     std::lock_guard<std::mutex> lock(g_logMutex);
     fprintf(stdout, "Cocos2d: %s\n", buf);
     fflush(stdout);
-    if (g_logSink) g_logSink(buf);
+    if (g_logSink)
+        g_logSink(buf);
 }
 
 void CCMessageBox(const char* pszMsg, const char* pszTitle) {
