@@ -215,7 +215,7 @@ void CCMenu::ccTouchCancelled(CCTouch* touch, CCEvent* event) {
 
 void CCMenu::ccTouchMoved(CCTouch* touch, CCEvent* event) {
     CC_UNUSED_PARAM(event);
-    if (m_eState != kCCMenuStateTrackingTouch) {
+    if (m_eState != kCCMenuStateTrackingTouch || !touch) {
         return;
     }
     CCMenuItem* currentItem = itemForTouch(touch);
@@ -231,6 +231,9 @@ void CCMenu::ccTouchMoved(CCTouch* touch, CCEvent* event) {
 }
 
 CCMenuItem* CCMenu::itemForTouch(CCTouch* touch) {
+    if (!touch) {
+        return nullptr;
+    }
     CCPoint touchLocation = touch->getLocation();
     CCObject* obj = nullptr;
     CCARRAY_FOREACH(m_pChildren, obj) {

@@ -241,3 +241,13 @@ TEST_F(MenuTest, RemovingAllItemsMidTouchForgetsTheTrackedItem) {
     tap(125, 125);
     EXPECT_EQ(target->taps, 1);
 }
+
+// Scripts can call the touch operations themselves, with nil for the touch.
+TEST_F(MenuTest, TouchOperationsCalledWithoutATouchDoNothing) {
+    EXPECT_FALSE(menu->ccTouchBegan(nullptr, nullptr));
+    touch("began", 1, 125, 125);
+    menu->ccTouchMoved(nullptr, nullptr);
+    EXPECT_TRUE(item->isSelected());
+    touch("ended", 1, 125, 125);
+    EXPECT_EQ(target->taps, 1);
+}
