@@ -159,13 +159,17 @@ local function addRoad(layer, size)
     layer:addChild(road)
     local tufts = CCDrawNode:create()
     local rand = lcg(314)
-    for _ = 1, 70 do
+    for _ = 1, 46 do
         local x = rand() * size.width
-        local top = rand() < 0.5
-        local y = top and (M.ROAD_Y + M.ROAD_H + rand() * 6) or (M.ROAD_Y - 2 - rand() * 10)
-        local heather = rand() < 0.25
-        local color = heather and ccc4f(0.36, 0.22, 0.38, 1) or ccc4f(0.15, 0.19, 0.20, 1)
-        tufts:drawDot(ccp(x, y), 2 + rand() * 3, color)
+        local above = rand() < 0.5
+        local y = above and (M.ROAD_Y + M.ROAD_H + rand() * 4) or (M.ROAD_Y - 4 - rand() * 12)
+        local heather = rand() < 0.3
+        local color = heather and ccc4f(0.42, 0.26, 0.44, 1) or ccc4f(0.21, 0.26, 0.27, 1)
+        local h = 7 + rand() * 7
+        -- three blades fanning out from one root
+        for blade = -1, 1 do
+            tufts:drawSegment(ccp(x, y), ccp(x + blade * (2 + rand() * 2), y + h - math.abs(blade) * 2), 1, color)
+        end
     end
     layer:addChild(tufts)
 end

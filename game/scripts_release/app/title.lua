@@ -32,8 +32,8 @@ M.CREDITS_PANEL_TAG = 21
 
 -- Layout (design points, 960 x 640).
 M.TITLE_Y = 520
-M.MENU_X, M.MENU_Y = 480, 318
-M.PANEL_X, M.PANEL_Y, M.PANEL_W, M.PANEL_H = 640, 214, 296, 172
+M.MENU_X, M.MENU_Y = 480, 296
+M.PANEL_X, M.PANEL_Y, M.PANEL_W, M.PANEL_H = 640, 206, 296, 180
 M.HERO_FROM_X, M.HERO_TO_X = 120, 560
 M.HERO_Y = backdrop.GROUND_TOP - 22
 
@@ -82,6 +82,22 @@ local function subtitleLabel(size)
     return subtitle
 end
 
+-- A thin gold rule with a diamond in the middle, under the subtitle.
+local function ornament(size)
+    local rule = CCDrawNode:create()
+    local y = M.TITLE_Y - 108
+    local gold = ccc4f(0.85, 0.68, 0.36, 0.9)
+    rule:drawSegment(ccp(size.width / 2 - 150, y), ccp(size.width / 2 - 14, y), 1, gold)
+    rule:drawSegment(ccp(size.width / 2 + 14, y), ccp(size.width / 2 + 150, y), 1, gold)
+    local cx = size.width / 2
+    local diamond = { ccp(cx - 8, y), ccp(cx, y + 6), ccp(cx + 8, y), ccp(cx, y - 6) }
+    for i = 1, 4 do
+        rule:drawSegment(diamond[i], diamond[i % 4 + 1], 1.2, gold)
+    end
+    rule:drawDot(ccp(cx, y), 2.5, gold)
+    return rule
+end
+
 -- A framed panel with a heading and a few lines, hidden until its button shows it.
 local function panel(heading, body)
     local c = M.PANEL_COLOR
@@ -123,6 +139,7 @@ function M.createScene()
     layer:addChild(backdrop.create(size), 0, M.BACKDROP_TAG)
     layer:addChild(titleLabel(size), 1, M.TITLE_TAG)
     layer:addChild(subtitleLabel(size), 1, M.SUBTITLE_TAG)
+    layer:addChild(ornament(size), 1)
 
     local walker = hero.create()
     if walker then
@@ -131,8 +148,8 @@ function M.createScene()
     end
 
     local journey = panel("The moor gate",
-        "The gate opens at dusk. Follow the lantern road north, past the broken tower, " ..
-        "and keep your light burning.\n\n(The world itself is not part of this demo.)")
+        "The gate opens at dusk. Follow the lantern road north, past the broken tower.\n\n" ..
+        "(The world itself is not part of this demo.)")
     local credits = panel("Credits",
         "Brightmoor native client demo.\nArt drawn by tools/art/make_title_art.py.\n" ..
         "Fonts: DejaVu.")
