@@ -85,10 +85,13 @@ bool CCAnimate::initWithAnimation(CCAnimation* pAnimation) {
     m_splitTimes.reserve(count);
     float totalUnits = pAnimation->getTotalDelayUnits();
     float accumUnits = 0;
+    // The frame list is open to the scripts: anything but an animation frame never shows and
+    // takes no time.
     for (unsigned int i = 0; i < count; ++i) {
-        CCAnimationFrame* frame = static_cast<CCAnimationFrame*>(frames->objectAtIndex(i));
+        CCAnimationFrame* frame = dynamic_cast<CCAnimationFrame*>(frames->objectAtIndex(i));
         m_splitTimes.push_back(totalUnits > 0 ? accumUnits / totalUnits : 0.0f);
-        accumUnits += frame->getDelayUnits();
+        if (frame)
+            accumUnits += frame->getDelayUnits();
     }
     return true;
 }
@@ -152,8 +155,9 @@ void CCAnimate::update(float t) {
     for (unsigned int i = (unsigned int)m_nNextFrame; i < numberOfFrames && i < m_splitTimes.size();
          ++i) {
         if (m_splitTimes[i] <= t) {
-            CCAnimationFrame* frame = static_cast<CCAnimationFrame*>(frames->objectAtIndex(i));
-            sprite->setDisplayFrame(frame->getSpriteFrame());
+            CCAnimationFrame* frame = dynamic_cast<CCAnimationFrame*>(frames->objectAtIndex(i));
+            if (frame && frame->getSpriteFrame())
+                sprite->setDisplayFrame(frame->getSpriteFrame());
             m_nNextFrame = (int)i + 1;
         } else {
             break;
@@ -166,7 +170,11 @@ CCActionInterval* CCAnimate::reverse(void) {
     CCArray* newFrames = CCArray::createWithCapacity(oldFrames ? oldFrames->count() : 0);
     if (oldFrames) {
         for (unsigned int i = oldFrames->count(); i > 0; --i) {
-            CCObject* copy = oldFrames->objectAtIndex(i - 1)->copy();
+            CCAnimationFrame* frame =
+                dynamic_cast<CCAnimationFrame*>(oldFrames->objectAtIndex(i - 1));
+            if (!frame)
+                continue;
+            CCObject* copy = frame->copy();
             newFrames->addObject(copy);
             copy->release();
         }

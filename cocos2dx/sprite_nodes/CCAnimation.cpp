@@ -162,7 +162,10 @@ CCObject* CCAnimation::copyWithZone(CCZone*) {
     CCArray* frames = CCArray::create();
     if (m_pFrames) {
         for (unsigned int i = 0; i < m_pFrames->count(); ++i) {
-            CCObject* f = m_pFrames->objectAtIndex(i)->copy();
+            CCAnimationFrame* frame = dynamic_cast<CCAnimationFrame*>(m_pFrames->objectAtIndex(i));
+            if (!frame)
+                continue;  // a script put something else in the list
+            CCObject* f = frame->copy();
             frames->addObject(f);
             f->release();
         }

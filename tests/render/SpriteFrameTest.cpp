@@ -260,3 +260,24 @@ TEST_F(SpriteFrameTest, AnimateFromPlistSortsNamesAndCachesTheAnimation) {
 }
 
 }  // namespace
+
+// The frame list of an animation is open to the scripts (getFrames); something other than an
+// animation frame put there is skipped by the animate action, its copy and its reverse.
+TEST_F(SpriteFrameTest, AnimateSkipsForeignObjectsInTheFrameList) {
+    CCTexture2D* tex = solidTexture(8, 8, Pixel{255, 0, 0, 255});
+    CCSpriteFrame* frame = CCSpriteFrame::createWithTexture(tex, CCRectMake(0, 0, 4, 4));
+    CCAnimation* animation = CCAnimation::create();
+    animation->addSpriteFrame(frame);
+    animation->getFrames()->addObject(CCNode::create());
+    animation->setDelayPerUnit(0.05f);
+    CCAnimate* animate = CCAnimate::create(animation);
+    ASSERT_NE(animate, nullptr);
+    CCSprite* s = CCSprite::createWithTexture(solidTexture(8, 8, Pixel{0, 255, 0, 255}));
+    s->runAction(animate);
+    s->runAction(static_cast<CCAction*>(animate->copy()->autorelease()));
+    s->runAction(animate->reverse());
+    drawFrame(s);
+    for (int i = 0; i < 10; ++i)
+        CCDirector::sharedDirector()->drawScene();
+    EXPECT_TRUE(s->isFrameDisplayed(frame));
+}
