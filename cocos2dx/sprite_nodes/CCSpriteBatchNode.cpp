@@ -252,9 +252,10 @@ void CCSpriteBatchNode::draw(void) {
     }
     CC_NODE_DRAW_SETUP();
     if (m_pChildren) {
-        // addChild admits sprites only.
+        // addChild admits sprites only, but the scripts reach the child list itself.
         for (unsigned int i = 0, n = m_pChildren->count(); i < n; ++i)
-            static_cast<CCSprite*>(m_pChildren->objectAtIndex(i))->updateTransform();
+            if (CCSprite* s = dynamic_cast<CCSprite*>(m_pChildren->objectAtIndex(i)))
+                s->updateTransform();
     }
     ccGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
     m_pobTextureAtlas->drawQuads();

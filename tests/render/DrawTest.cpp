@@ -402,6 +402,7 @@ TEST_F(DrawTest, BatchNodesOnlyClaimAndReleaseTheirOwnSprites) {
     other->release();
 
     s->setPosition(CCPoint(60, 60));
+    home->getChildren()->addObject(CCNode::create());  // a script's way round addChild
     drawFrame(home);
     EXPECT_EQ(home->getTextureAtlas()->getTotalQuads(), 1u);
     EXPECT_TRUE(near(pixel(60, 60), kRed));
