@@ -610,7 +610,7 @@ void CCSprite::setDisplayFrameWithAnimationName(const char* animationName, int f
         return;
     }
     CCAnimationFrame* frame =
-        static_cast<CCAnimationFrame*>(a->getFrames()->objectAtIndex(frameIndex));
+        dynamic_cast<CCAnimationFrame*>(a->getFrames()->objectAtIndex(frameIndex));
     if (frame)
         setDisplayFrame(frame->getSpriteFrame());
 }

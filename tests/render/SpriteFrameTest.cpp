@@ -280,4 +280,8 @@ TEST_F(SpriteFrameTest, AnimateSkipsForeignObjectsInTheFrameList) {
     for (int i = 0; i < 10; ++i)
         CCDirector::sharedDirector()->drawScene();
     EXPECT_TRUE(s->isFrameDisplayed(frame));
+    CCAnimationCache::sharedAnimationCache()->addAnimation(animation, "with-a-stranger");
+    s->setDisplayFrameWithAnimationName("with-a-stranger", 1);
+    EXPECT_TRUE(s->isFrameDisplayed(frame));
+    CCAnimationCache::sharedAnimationCache()->removeAnimationByName("with-a-stranger");
 }
