@@ -115,3 +115,12 @@ t.test("settings, files, caches and audio", function()
     t.eq(t.sounds()[before + 1], "Sound/hit.wav", "effect recorded")
     t.eq(CCApplication:sharedApplication():getTargetPlatform(), kTargetLinux, "platform")
 end)
+
+t.test("the director stores a back-key handler and takes functions only", function()
+    local director = CCDirector:sharedDirector()
+    local ok = pcall(function() director:setAndroidBack(function() end) end)
+    t.ok(ok, "a function is stored")
+    local bad, err = pcall(function() director:setAndroidBack("back") end)
+    t.ok(not bad and string.find(err, "error in function 'setAndroidBack'", 1, true) ~= nil, err)
+    t.step(2)  -- nothing on this platform calls it
+end)
