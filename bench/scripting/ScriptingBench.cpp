@@ -17,32 +17,16 @@
 #include "CCCipher.h"
 #include "CCFileUtils.h"
 #include "CCLuaEngine.h"
+#include "TextbookBtea.h"
 
 using namespace cocos2d;
 
 namespace {
 
-#define MX (((z >> 5 ^ y << 2) + (y >> 3 ^ z << 4)) ^ ((sum ^ y) + (key[(p & 3) ^ e] ^ z)))
 // The published algorithm, decoding direction (n > 1 words), unchanged.
 void textbookDecode(uint32_t* v, int n, const uint32_t key[4]) {
-    const uint32_t DELTA = 0x9e3779b9;
-    uint32_t y, z, sum;
-    unsigned p, rounds, e;
-    rounds = 6 + 52 / n;
-    sum = rounds * DELTA;
-    y = v[0];
-    do {
-        e = (sum >> 2) & 3;
-        for (p = n - 1; p > 0; p--) {
-            z = v[p - 1];
-            y = v[p] -= MX;
-        }
-        z = v[n - 1];
-        y = v[0] -= MX;
-        sum -= DELTA;
-    } while (--rounds);
+    textbook::btea(v, -n, key);
 }
-#undef MX
 
 // A straightforward decryptor around it: words from the bytes, decode, length test, copy out.
 unsigned char* textbookDecrypt(const unsigned char* data, size_t length, const uint32_t key[4],
