@@ -71,3 +71,23 @@ t.test("the busy indicator ticks while shown and blocks touches", function()
     t.tap(100, 100)
     t.eq(touches, 2, "touches arrive again")
 end)
+
+t.test("a tick handler that raises keeps the indicator ticking, and the latest handler wins", function()
+    local calls = 0
+    setProgressHandle(function() calls = calls + 1; error("tick broke") end)
+    showProgress()
+    t.clearLog()
+    t.step(6)
+    t.eq(calls, 2, "ticks go on after an error")
+    local reported = false
+    for _, line in ipairs(t.log()) do
+        if string.find(line, "tick broke", 1, true) then reported = true end
+    end
+    t.ok(reported, "the error is reported in the log")
+    local second = 0
+    setProgressHandle(function() second = second + 1 end)
+    t.step(3)
+    t.eq(calls, 2, "the first handler is replaced")
+    t.eq(second, 1, "the latest handler ticks")
+    closeProgress()
+end)
