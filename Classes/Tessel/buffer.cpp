@@ -313,6 +313,21 @@ void Buffer::truncate(uint32_t length) {
         TESSEL_ASSERT(it->writeAvailable() == 0, "truncate", "it->writeAvailable() == 0");
         it = m_segments.erase(it);
     }
+    // The split above may have cut a mixed segment in two, and the data that lay between the
+    // halves is gone now: the kept data then ends where the write space begins, in one array.
+    // Join them again, or the next produce would leave two mergeable data neighbours.
+    if (it != m_segments.end() && it == m_writeIt && it != m_segments.begin()) {
+        SegmentList::iterator previous = it;
+        --previous;
+        if (previous->writeAvailable() == 0 &&
+            previous->readStart() + previous->readAvailable() == it->writeStart() &&
+            previous->m_data.m_array.get() == it->m_data.m_array.get()) {
+            it->m_data = ByteSlice(previous->readStart(), previous->length() + it->length(),
+                                   it->m_data.m_array);
+            it->m_writeIndex = previous->readAvailable();
+            m_segments.erase(previous);
+        }
+    }
     BUFFER_INVARIANT(*this);
 }
 

@@ -188,6 +188,30 @@ TEST(Buffer, TruncateKeepsPrefixAndWriteOnlySegment) {
     EXPECT_EQ(contents(buffer), "z");
 }
 
+// A mixed segment split by a copy from another buffer, whose copied bytes are then truncated
+// away: the kept data and the write space are one window again, and writing more must not
+// leave two data neighbours that the invariant forbids (it stopped the process here).
+TEST(Buffer, TruncateBackToASplitMixedSegmentThenWriteMore) {
+    Buffer buffer;
+    buffer.reserve(10);
+    buffer.copyIn("x", 1);  // mixed: 1 byte of data, 19 of write space
+    Buffer other;
+    other.copyIn("yy", 2);
+    buffer.copyIn(other);  // split: [x][yy][write space]
+    buffer.truncate(1);
+    EXPECT_EQ(contents(buffer), "x");
+    EXPECT_EQ(buffer.writeAvailable(), 19u);
+    buffer.copyIn("z", 1);
+    buffer.produce(0);
+    ByteSlice space = buffer.writeBuffer(3, false);
+    std::memcpy(space.start(), "123", 3);
+    buffer.produce(3);
+    EXPECT_EQ(contents(buffer), "xz123");
+    EXPECT_EQ(buffer.writeAvailable(), 15u);
+    EXPECT_EQ(buffer.segmentCount(), 1u);
+    buffer.invariant();
+}
+
 TEST(Buffer, CopyOutAtOffsetAcrossSegments) {
     Buffer buffer;
     buffer.copyIn("abc", 3);
