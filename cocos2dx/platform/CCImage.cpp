@@ -175,8 +175,9 @@ PixelLayout pvr3Layout(uint64_t format) {
 }
 
 // Expands one pixel of a PVR layout into 8-bit RGB or RGBA.
+// Reads only the pixel's own bytes: a one-byte pixel may be the last byte of the file.
 void expandPixel(PixelLayout l, const unsigned char* in, unsigned char* out) {
-    uint16_t v = (uint16_t)(in[0] | (in[1] << 8));
+    uint16_t v = layoutBytesPerPixel(l) == 2 ? (uint16_t)(in[0] | (in[1] << 8)) : 0;
     switch (l) {
         case kRGBA8888:
             memcpy(out, in, 4);

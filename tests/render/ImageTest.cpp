@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,14 +144,18 @@ TEST_F(ImageTest, PvrUncompressedFormatsDecode) {
         {"v2 RGBA4444", pvr2(2, 1, 0x10, rgba4444, 4), Pixel{255, 0, 0, 255}, true},
         {"v2 RGB565", pvr2(2, 1, 0x13, rgb565, 4), Pixel{0, 255, 0, 255}, false},
         {"v2 A8", pvr2(2, 1, 0x1B, a8, 2), Pixel{255, 255, 255, 0x40}, true},
+        {"v2 L8", pvr2(2, 1, 0x16, a8, 2), Pixel{0x40, 0x40, 0x40, 255}, false},
         {"v3 RGBA8888", pvr3(2, 1, 0x0808080861626772ULL, rgba8888), Pixel{255, 0, 0, 255}, true},
         {"v3 RGB565", pvr3(2, 1, 0x0005060500626772ULL, rgb565), Pixel{0, 255, 0, 255}, false},
         {"ccz v3 RGBA8888", ccz(pvr3(2, 1, 0x0808080861626772ULL, rgba8888), 52 + 8),
          Pixel{255, 0, 0, 255}, true},
     };
     for (Case& c : cases) {
+        // In a buffer of exactly the file's size, so that reading past the last pixel shows.
+        std::unique_ptr<unsigned char[]> exact(new unsigned char[c.file.size()]);
+        memcpy(exact.get(), c.file.data(), c.file.size());
         CCImage image;
-        ASSERT_TRUE(image.initWithImageData(c.file.data(), (int)c.file.size())) << c.name;
+        ASSERT_TRUE(image.initWithImageData(exact.get(), (int)c.file.size())) << c.name;
         EXPECT_EQ(image.getWidth(), 2) << c.name;
         EXPECT_EQ(image.hasAlpha(), c.alpha) << c.name;
         EXPECT_TRUE(near(imagePixel(image, 0, 0), c.first, 1)) << c.name;
