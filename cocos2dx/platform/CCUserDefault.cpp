@@ -50,6 +50,45 @@ bool isXmlName(const std::string& key) {
     return key != "entry";
 }
 
+// An XML reader drops text made of white space alone and turns "\r" into "\n"; writing those
+// characters (and the other control characters) as character references keeps every stored
+// value exactly as it was set.
+bool isAllWhitespace(const std::string& value) {
+    for (unsigned char c : value) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    }
+    return true;
+}
+
+std::string escapeXml(const std::string& value, bool referenceWhitespace) {
+    std::string out;
+    out.reserve(value.size());
+    for (unsigned char c : value) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                if (c < 0x20 || (c == ' ' && referenceWhitespace)) {
+                    out += "&#" + std::to_string((int)c) + ";";
+                } else {
+                    out += (char)c;
+                }
+        }
+    }
+    return out;
+}
+
 // Writes the whole file beside the target, flushes it to disk and renames it over the target,
 // so a crash at any point leaves either the old file or the new one.
 bool writeAtomically(const std::string& path, const std::string& text) {
@@ -276,24 +315,16 @@ void CCUserDefault::setStringForKey(const char* pKey, const std::string& value) 
 }
 
 bool CCUserDefault::flush() {
-    tinyxml2::XMLDocument doc;
-    doc.InsertEndChild(doc.NewDeclaration("xml version=\"1.0\" encoding=\"utf-8\""));
-    tinyxml2::XMLElement* root = doc.NewElement(USERDEFAULT_ROOT_NAME);
-    doc.InsertEndChild(root);
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<" USERDEFAULT_ROOT_NAME ">\n";
     for (const std::string& key : m_order) {
-        tinyxml2::XMLElement* e;
-        if (isXmlName(key)) {
-            e = doc.NewElement(key.c_str());
-        } else {
-            e = doc.NewElement("entry");
-            e->SetAttribute("key", key.c_str());
-        }
-        e->SetText(m_values[key].c_str());
-        root->InsertEndChild(e);
+        const std::string& value = m_values[key];
+        std::string name = isXmlName(key) ? key : "entry";
+        text += "    <" + name;
+        if (name == "entry")
+            text += " key=\"" + escapeXml(key, false) + "\"";
+        text += ">" + escapeXml(value, isAllWhitespace(value)) + "</" + name + ">\n";
     }
-    tinyxml2::XMLPrinter printer;
-    doc.Print(&printer);
-    std::string text(printer.CStr(), printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0);
+    text += "</" USERDEFAULT_ROOT_NAME ">\n";
     if (!writeAtomically(getXMLFilePath(), text)) {
         CCLog("UserDefault: cannot write %s: %s", getXMLFilePath().c_str(), strerror(errno));
         return false;

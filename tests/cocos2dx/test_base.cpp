@@ -227,3 +227,16 @@ TEST(MatrixStack, AffineMultiplyMatchesTheFullMatrix) {
     EXPECT_TRUE(kmMat4AreEqual(&expected, &got));
     kmGLPopMatrix();
 }
+
+// A log line holds at most 16,383 bytes of text; longer texts are cut, never overrun.
+TEST(Log, LongTextIsCutAtTheCap) {
+    std::vector<std::string> lines;
+    CCLogSetSink([&](const std::string& line) { lines.push_back(line); });
+    std::string big(20000, 'x');
+    CCLog("%s", big.c_str());
+    CCLog("short %d", 7);
+    CCLogSetSink(nullptr);
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(std::string(16383, 'x'), lines[0]);
+    EXPECT_EQ("short 7", lines[1]);
+}

@@ -245,6 +245,26 @@ TEST_F(FilesTest, UserDefaultsSurviveARestart) {
     EXPECT_EQ(3, CCUserDefault::sharedUserDefault()->getIntegerForKey("level"));
 }
 
+// Stored texts come back byte for byte, including those an XML reader would normalise: text
+// of white space alone, carriage returns, tabs and other control characters, in values and keys.
+TEST_F(FilesTest, UserDefaultStringsKeepWhiteSpaceAndControlCharacters) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"blank", "  "},        {"newline", "\n"},       {"crlf", "a\r\nb"},
+        {"cr", "\r"},           {"tabs", "\t x \t"},     {"ctrl", "a\x01b\x1f"},
+        {"key\twith\rcr", "v"}, {"padded", "  edges  "}, {"empty", ""},
+    };
+    CCUserDefault::setPathForTesting(root + "config");
+    CCUserDefault* ud = CCUserDefault::sharedUserDefault();
+    for (const auto& c : cases)
+        ud->setStringForKey(c.first.c_str(), c.second);
+    ASSERT_TRUE(ud->flush());
+    CCUserDefault::purgeSharedUserDefault();
+    ud = CCUserDefault::sharedUserDefault();
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.second, ud->getStringForKey(c.first.c_str(), "missing")) << c.first;
+    }
+}
+
 TEST_F(FilesTest, CrashBetweenWriteAndRenameKeepsTheOldValues) {
     CCUserDefault::setPathForTesting(root + "config");
     CCUserDefault::sharedUserDefault()->setStringForKey("login", "old");
