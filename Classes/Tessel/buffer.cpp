@@ -187,6 +187,26 @@ void Buffer::splitMixedWriteSegment() {
     }
 }
 
+// A split mixed segment leaves its data and its write space as neighbours on one window. When
+// data that ends exactly there comes to lie right before the write space again (the data
+// between was truncated away, or the copied data is this buffer's own), the next produce would
+// leave two mergeable data neighbours: join the two into one mixed segment instead.
+void Buffer::rejoinWriteSegment() {
+    if (m_writeIt == m_segments.end() || m_writeIt == m_segments.begin() ||
+        m_writeIt->readAvailable() != 0)
+        return;
+    SegmentList::iterator previous = m_writeIt;
+    --previous;
+    if (previous->writeAvailable() != 0 ||
+        previous->readStart() + previous->readAvailable() != m_writeIt->writeStart() ||
+        previous->m_data.m_array.get() != m_writeIt->m_data.m_array.get())
+        return;
+    m_writeIt->m_data = ByteSlice(previous->readStart(), previous->length() + m_writeIt->length(),
+                                  m_writeIt->m_data.m_array);
+    m_writeIt->m_writeIndex = previous->readAvailable();
+    m_segments.erase(previous);
+}
+
 void Buffer::copyIn(const Buffer& buffer, uint32_t length) {
     if (&buffer == this) {
         Buffer copy(buffer);
@@ -224,6 +244,7 @@ void Buffer::copyIn(const Buffer& buffer, uint32_t length) {
         length -= n;
     }
     TESSEL_ASSERT(length == 0, "copyIn", "length == 0");
+    rejoinWriteSegment();
     BUFFER_INVARIANT(*this);
 }
 
@@ -313,21 +334,7 @@ void Buffer::truncate(uint32_t length) {
         TESSEL_ASSERT(it->writeAvailable() == 0, "truncate", "it->writeAvailable() == 0");
         it = m_segments.erase(it);
     }
-    // The split above may have cut a mixed segment in two, and the data that lay between the
-    // halves is gone now: the kept data then ends where the write space begins, in one array.
-    // Join them again, or the next produce would leave two mergeable data neighbours.
-    if (it != m_segments.end() && it == m_writeIt && it != m_segments.begin()) {
-        SegmentList::iterator previous = it;
-        --previous;
-        if (previous->writeAvailable() == 0 &&
-            previous->readStart() + previous->readAvailable() == it->writeStart() &&
-            previous->m_data.m_array.get() == it->m_data.m_array.get()) {
-            it->m_data = ByteSlice(previous->readStart(), previous->length() + it->length(),
-                                   it->m_data.m_array);
-            it->m_writeIndex = previous->readAvailable();
-            m_segments.erase(previous);
-        }
-    }
+    rejoinWriteSegment();
     BUFFER_INVARIANT(*this);
 }
 

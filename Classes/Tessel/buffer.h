@@ -115,6 +115,8 @@ private:
 
     // Moves the data of a mixed write segment into a segment of its own, before it.
     void splitMixedWriteSegment();
+    // Joins a write-only segment with the data segment before it when they are one window.
+    void rejoinWriteSegment();
 
     SegmentList m_segments;
     uint32_t m_readAvailable;

@@ -212,6 +212,23 @@ TEST(Buffer, TruncateBackToASplitMixedSegmentThenWriteMore) {
     buffer.invariant();
 }
 
+// Copying a buffer's own data (or data of a buffer that shares its array) behind a mixed
+// segment puts that data right before the write space it came in front of.
+TEST(Buffer, CopyOfOwnMixedDataThenWriteMore) {
+    Buffer buffer;
+    buffer.reserve(8);
+    buffer.copyIn("ab", 2);  // mixed: 2 bytes of data, 14 of write space
+    buffer.copyIn(buffer);
+    EXPECT_EQ(contents(buffer), "abab");
+    buffer.copyIn("c", 1);
+    EXPECT_EQ(contents(buffer), "ababc");
+    Buffer sharer(buffer);
+    buffer.copyIn(sharer, 5);
+    buffer.copyIn("d", 1);
+    EXPECT_EQ(contents(buffer), "ababcababcd");
+    buffer.invariant();
+}
+
 TEST(Buffer, CopyOutAtOffsetAcrossSegments) {
     Buffer buffer;
     buffer.copyIn("abc", 3);
