@@ -348,9 +348,16 @@ CCNode* CCNode::getChildByTag(int aTag) {
 
 void CCNode::addChild(CCNode* child, int zOrder, int tag) {
     (void)CCCheckArg(child != nullptr, "Argument must be non-nil");
-    (void)CCCheckArg(child->m_pParent == nullptr, "child already added. It can't be added again");
-    if (!child || child->m_pParent || child == this)
+    if (!child)
         return;
+    (void)CCCheckArg(child->m_pParent == nullptr, "child already added. It can't be added again");
+    if (child->m_pParent)
+        return;
+    // A node added below itself would make the tree a loop: visiting it would never end.
+    for (CCNode* ancestor = this; ancestor; ancestor = ancestor->m_pParent) {
+        if (!CCCheckArg(ancestor != child, "a node can't be added to itself or its descendants"))
+            return;
+    }
 
     if (!m_pChildren)
         childrenAlloc();

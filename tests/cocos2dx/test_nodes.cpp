@@ -216,6 +216,16 @@ TEST(NodeTree, ScriptMistakesAreLoggedNotFatal) {
     parent->addChild(child);  // already a child
     CCNode::create()->addChild(child);
     parent->addChild(nullptr);
+    parent->addChild(nullptr, 1, 7);  // the scripts' three-argument form with nil
+    // A node cannot become its own descendant (the tree would loop for ever when visited).
+    CCNode* grandchild = CCNode::create();
+    child->addChild(grandchild);
+    grandchild->addChild(parent);
+    child->addChild(parent, 0, 9);
+    EXPECT_EQ(nullptr, parent->getParent());
+    EXPECT_EQ(0u, grandchild->getChildrenCount());
+    EXPECT_EQ(1u, child->getChildrenCount());
+    parent->visit();
     EXPECT_EQ(1u, parent->getChildrenCount());
     EXPECT_EQ(parent, child->getParent());
     EXPECT_EQ(nullptr, parent->getChildren()->objectAtIndex(5));
