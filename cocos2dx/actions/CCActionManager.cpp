@@ -76,6 +76,23 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
     if (!pAction || !pTarget)
         return;
 
+    // An action has one target. Run again on another node (a script reusing an action object),
+    // it leaves the node it ran on first; otherwise both would step it and the first one's list
+    // would never let go of it.
+    CCObject* previous = pAction->getOriginalTarget();
+    if (previous && previous != pTarget) {
+        auto held = m_targets.find(previous);
+        if (held != m_targets.end()) {
+            unsigned int index = held->second->actions->indexOfObject(pAction);
+            if (index != CC_INVALID_INDEX) {
+                CCLog("runAction: the action leaves the node it was running on");
+                pAction->retain();
+                removeActionAtIndex(index, held->second);
+                pAction->autorelease();
+            }
+        }
+    }
+
     Element* pElement = nullptr;
     auto it = m_targets.find(pTarget);
     if (it == m_targets.end()) {
@@ -224,7 +241,10 @@ void CCActionManager::update(float dt) {
                     elt->currentAction->stop();
                     CCAction* pAction = elt->currentAction;
                     elt->currentAction = nullptr;
-                    removeAction(pAction);
+                    // From this target's list (the action's own target may have changed).
+                    unsigned int index = elt->actions->indexOfObject(pAction);
+                    if (index != CC_INVALID_INDEX)
+                        removeActionAtIndex(index, elt);
                 }
                 elt->currentAction = nullptr;
             }

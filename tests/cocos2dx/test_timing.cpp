@@ -374,3 +374,20 @@ TEST_F(ActionTiming, InstantActionsAndNativeCallbacksRunInOrder) {
     EXPECT_FLOAT_EQ(30, node->getPositionX());
     EXPECT_EQ(0u, node->numberOfRunningActions());
 }
+
+// A script that hands one action object to two nodes: the action moves to the second node
+// (an action has one target), and both lists let go of it once it is done.
+TEST_F(ActionTiming, OneActionRunByTwoNodesEndsOnBoth) {
+    CCNode* other = CCNode::create();
+    other->onEnter();
+    CCMoveTo* move = CCMoveTo::create(0.1f, ccp(10, 20));
+    node->runAction(move);
+    other->runAction(move);
+    step(20);
+    EXPECT_TRUE(other->getPosition().equals(ccp(10, 20)));
+    EXPECT_EQ(0u, node->numberOfRunningActions());
+    EXPECT_EQ(0u, other->numberOfRunningActions());
+    step(5);
+    other->onExit();
+    other->cleanup();
+}
