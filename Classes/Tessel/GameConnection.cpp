@@ -120,6 +120,7 @@ void GameConnection::shutdown() {
         m_output.clear();
     }
     m_input.clear();
+    m_receive.clear();
     int state = m_state.load();
     if (state != CONNECTION_STATE_ERROR)
         m_state.store(CONNECTION_STATE_CLOSED);
@@ -265,8 +266,7 @@ void GameConnection::handleRead(int) {
             error = EAGAIN;
             break;
         }
-        Buffer chunk;
-        int result = m_socket.receive(chunk, kReceiveChunk);
+        int result = m_socket.receive(m_receive, kReceiveChunk);
         if (result == 0) {
             endStream(m_state, CONNECTION_STATE_CLOSED);
             return;
@@ -276,7 +276,8 @@ void GameConnection::handleRead(int) {
             break;
         }
         taken += (uint32_t)result;
-        m_input.copyIn(chunk);
+        m_input.copyIn(m_receive);
+        m_receive.consume(m_receive.readAvailable());
     }
     if (!wouldBlock(error)) {
         cocos2d::CCLog("GameConnection: read failed (%s)", std::strerror(error));

@@ -86,6 +86,10 @@ private:
     IOManager* m_ioManager;
     bool m_ownsManager;
     Buffer m_input;
+    // The receive region, kept from one read round to the next (worker thread only): each read
+    // fills the write space that the reads before it left, so bytes that trickle in one by one
+    // share one array instead of pinning a fresh 128 KiB array each.
+    Buffer m_receive;
     Mutex m_sendLock;
     Buffer m_output;
     Mutex m_queueLock;

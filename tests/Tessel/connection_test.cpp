@@ -158,6 +158,25 @@ TEST_F(ConnectionTest, FramesInOneReadAndAcrossReads) {
     whole->release();
 }
 
+// A server that sends a frame a few bytes at a time: every read lands in the space the reads
+// before it left, so the body is one window on one array. (Each read used to allocate a fresh
+// 128 KiB array that the packet then kept alive: a 64 KiB frame dripped byte by byte pinned
+// gigabytes.)
+TEST_F(ConnectionTest, FrameTricklingInSharesOneReceiveArray) {
+    connection->start();
+    std::string frame = TestPeer::frame(9, std::string(200, 'q'));
+    for (size_t at = 0; at < frame.size(); at += 12) {
+        ASSERT_TRUE(peer.write(frame.substr(at, 12)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    ProtocolPacket* packet = waitForPacket();
+    ASSERT_NE(packet, nullptr);
+    EXPECT_EQ(packet->type(), 9);
+    EXPECT_EQ(body(packet), std::string(200, 'q'));
+    EXPECT_EQ(packet->buffer()->readBuffers().size(), 1u);
+    packet->release();
+}
+
 TEST_F(ConnectionTest, ProtocolErrorsDropTheFrameButNotTheProcess) {
     connection->start();
     connection->readKey(kKey);
