@@ -885,11 +885,15 @@ CCPoint CCNode::convertToWorldSpaceAR(const CCPoint& nodePoint) {
 }
 
 CCPoint CCNode::convertTouchToNodeSpace(CCTouch* touch) {
+    if (!CCCheckArg(touch != nullptr, "convertTouchToNodeSpace: the touch is nil"))
+        return CCPointZero;
     CCPoint point = touch->getLocation();
     return convertToNodeSpace(point);
 }
 
 CCPoint CCNode::convertTouchToNodeSpaceAR(CCTouch* touch) {
+    if (!CCCheckArg(touch != nullptr, "convertTouchToNodeSpaceAR: the touch is nil"))
+        return CCPointZero;
     CCPoint point = touch->getLocation();
     return convertToNodeSpaceAR(point);
 }

@@ -227,6 +227,8 @@ TEST(NodeTree, ScriptMistakesAreLoggedNotFatal) {
     EXPECT_EQ(1u, child->getChildrenCount());
     parent->visit();
     EXPECT_EQ(1u, parent->getChildrenCount());
+    EXPECT_TRUE(parent->convertTouchToNodeSpace(nullptr).equals(CCPointZero));
+    EXPECT_TRUE(parent->convertTouchToNodeSpaceAR(nullptr).equals(CCPointZero));
     EXPECT_EQ(parent, child->getParent());
     EXPECT_EQ(nullptr, parent->getChildren()->objectAtIndex(5));
     CCDictionary* d = CCDictionary::create();
