@@ -228,14 +228,18 @@ TEST(MatrixStack, AffineMultiplyMatchesTheFullMatrix) {
     kmGLPopMatrix();
 }
 
-// A log line holds at most 16,383 bytes of text; longer texts are cut, never overrun.
+// A log line goes to standard output as "Cocos2d: ", at most 16,383 bytes of text and a line
+// feed; longer texts are cut, never overrun.
 TEST(Log, LongTextIsCutAtTheCap) {
     std::vector<std::string> lines;
     CCLogSetSink([&](const std::string& line) { lines.push_back(line); });
     std::string big(20000, 'x');
+    testing::internal::CaptureStdout();
     CCLog("%s", big.c_str());
     CCLog("short %d", 7);
+    std::string out = testing::internal::GetCapturedStdout();
     CCLogSetSink(nullptr);
+    EXPECT_EQ("Cocos2d: " + std::string(16383, 'x') + "\nCocos2d: short 7\n", out);
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ(std::string(16383, 'x'), lines[0]);
     EXPECT_EQ("short 7", lines[1]);
