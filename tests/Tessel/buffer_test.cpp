@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,111 @@ TEST(Buffer, CopyOfOwnMixedDataThenWriteMore) {
     buffer.copyIn("d", 1);
     EXPECT_EQ(contents(buffer), "ababcababcd");
     buffer.invariant();
+}
+
+// Two buffers that share arrays, driven through long random runs of every operation and
+// compared with a plain byte string after each step; the invariant is checked throughout (it
+// stops the process when broken). This is how the two join faults above were found.
+TEST(Buffer, RandomOperationsMatchAByteStringModel) {
+    std::mt19937 random(20261222);
+    auto below = [&](uint32_t n) { return n ? (uint32_t)(random() % n) : 0u; };
+    auto bytes = [&](uint32_t n) {
+        std::string s;
+        for (uint32_t i = 0; i < n; ++i)
+            s += (char)random();
+        return s;
+    };
+    for (int round = 0; round < 400; ++round) {
+        Buffer buffers[2];
+        std::string models[2];
+        for (int step = 0; step < 60; ++step) {
+            int which = (int)(random() & 1);
+            Buffer& x = buffers[which];
+            std::string& mx = models[which];
+            Buffer& y = buffers[1 - which];
+            const std::string& my = models[1 - which];
+            uint32_t n = below(40);
+            uint32_t k = below((uint32_t)mx.size() + 1);
+            SCOPED_TRACE(::testing::Message() << "round " << round << " step " << step);
+            switch (random() % 12) {
+                case 0: {
+                    std::string s = bytes(n);
+                    x.copyIn(s.data(), n);
+                    mx += s;
+                    break;
+                }
+                case 1: {
+                    uint32_t m = below((uint32_t)my.size() + 1);
+                    x.copyIn(y, m);
+                    mx += my.substr(0, m);
+                    break;
+                }
+                case 2: {
+                    std::string own = mx.substr(0, k);
+                    x.copyIn(x, k);
+                    mx += own;
+                    break;
+                }
+                case 3:
+                    x.reserve(n);
+                    break;
+                case 4:
+                    x.consume(k);
+                    mx.erase(0, k);
+                    break;
+                case 5:
+                    x.truncate(k);
+                    mx.resize(k);
+                    break;
+                case 6:
+                    x.compact();
+                    break;
+                case 7: {
+                    ByteSlice slice = x.readBuffer(k, random() & 1);
+                    ASSERT_LE(slice.length(), k);
+                    EXPECT_EQ(std::string((const char*)slice.start(), slice.length()),
+                              mx.substr(0, slice.length()));
+                    break;
+                }
+                case 8:
+                case 9: {
+                    ByteSlice space = x.writeBuffer(n, random() & 1);
+                    std::string s = bytes(below(space.length() + 1));
+                    if (!s.empty())
+                        std::memcpy(space.start(), s.data(), s.size());
+                    x.produce((uint32_t)s.size());
+                    mx += s;
+                    break;
+                }
+                case 10: {
+                    std::vector<iovec> space = x.writeBuffers(n);
+                    std::string s = bytes(below(n + 1));
+                    size_t at = 0;
+                    for (const iovec& e : space) {
+                        size_t m = std::min(e.iov_len, s.size() - at);
+                        std::memcpy(e.iov_base, s.data() + at, m);
+                        at += m;
+                    }
+                    x.produce((uint32_t)s.size());
+                    mx += s;
+                    break;
+                }
+                case 11: {
+                    uint32_t length = below((uint32_t)mx.size() - k + 1);
+                    std::string out(length, '\0');
+                    x.copyOut(&out[0], k, length);
+                    EXPECT_EQ(out, mx.substr(k, length));
+                    break;
+                }
+            }
+            for (int i = 0; i < 2; ++i) {
+                ASSERT_EQ(buffers[i].readAvailable(), models[i].size());
+                ASSERT_EQ(contents(buffers[i]), models[i]);
+                ASSERT_EQ(total(buffers[i].readBuffers()), models[i].size());
+                buffers[i].invariant();
+            }
+        }
+    }
 }
 
 TEST(Buffer, CopyOutAtOffsetAcrossSegments) {
