@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "CCCommon.h"
@@ -143,6 +144,13 @@ void IOManager::drainWakePipe() {
     while (read(m_wakeRead, bytes, sizeof bytes) > 0) {
     }
     m_wakePending.exchange(false);
+    // The byte read may have been stop's: put one back, or a second worker that went back to
+    // sleep after checking the flag would never wake. stop() sets the flag before it writes.
+    if (m_stopping.load()) {
+        char byte = 1;
+        ssize_t ignored = write(m_wakeWrite, &byte, 1);
+        (void)ignored;
+    }
 }
 
 void IOManager::fire(DescriptorState* state, Event event) {
@@ -197,8 +205,8 @@ void IOManager::waitLoop() {
         }
         // Without a wake-up pipe the loop falls back on the 600-microsecond turn; with one it
         // sleeps until a descriptor or the pipe is ready.
-        int timeout = m_wakeRead >= 0 ? -1 : 1;
-        int ready = poll(fds.data(), fds.size(), timeout);
+        const timespec turn = {0, 600 * 1000};
+        int ready = ppoll(fds.data(), fds.size(), m_wakeRead >= 0 ? nullptr : &turn, nullptr);
         m_wakeups.fetch_add(1);
         if (ready < 0) {
             // EINTR, or a descriptor closed under us: an empty turn. Sleep a little on anything
