@@ -17,6 +17,12 @@
 
 NS_CC_BEGIN
 
+// The child list is reachable from the scripts (getChildren), which may put any object in it;
+// loops over it take the nodes only.
+static inline CCNode* childNode(CCObject* object) {
+    return dynamic_cast<CCNode*>(object);
+}
+
 // Children added later sort after earlier ones of the same z-order.
 static unsigned int s_globalOrderOfArrival = 1;
 
@@ -77,8 +83,8 @@ CCNode::~CCNode(void) {
     if (m_pChildren && m_pChildren->count() > 0) {
         CCObject* child;
         CCARRAY_FOREACH(m_pChildren, child) {
-            CCNode* pChild = static_cast<CCNode*>(child);
-            pChild->m_pParent = nullptr;
+            if (CCNode* pChild = childNode(child))
+                pChild->m_pParent = nullptr;
         }
     }
     CC_SAFE_RELEASE(m_pChildren);
@@ -338,7 +344,7 @@ CCNode* CCNode::getChildByTag(int aTag) {
     if (m_pChildren && m_pChildren->count() > 0) {
         CCObject* child;
         CCARRAY_FOREACH(m_pChildren, child) {
-            CCNode* pNode = static_cast<CCNode*>(child);
+            CCNode* pNode = childNode(child);
             if (pNode && pNode->m_nTag == aTag)
                 return pNode;
         }
@@ -430,7 +436,9 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup) {
     childrenAlloc();
     CCObject* child;
     CCARRAY_FOREACH(children, child) {
-        CCNode* pNode = static_cast<CCNode*>(child);
+        CCNode* pNode = childNode(child);
+        if (!pNode)
+            continue;
         if (m_bRunning) {
             pNode->onExitTransitionDidStart();
             pNode->onExit();
@@ -477,8 +485,10 @@ void CCNode::sortAllChildren() {
         return;
     std::vector<CCObject*>& v = m_pChildren->data;
     std::stable_sort(v.begin(), v.end(), [](CCObject* a, CCObject* b) {
-        CCNode* na = static_cast<CCNode*>(a);
-        CCNode* nb = static_cast<CCNode*>(b);
+        CCNode* na = childNode(a);
+        CCNode* nb = childNode(b);
+        if (!na || !nb)
+            return na && !nb;  // other objects after the nodes
         if (na->m_nZOrder != nb->m_nZOrder)
             return na->m_nZOrder < nb->m_nZOrder;
         return na->m_uOrderOfArrival < nb->m_uOrderOfArrival;
@@ -504,7 +514,9 @@ void CCNode::visit() {
         unsigned int i = 0;
         unsigned int n = children->count();
         for (; i < n && i < children->count(); ++i) {
-            CCNode* pNode = static_cast<CCNode*>(children->data[i]);
+            CCNode* pNode = childNode(children->data[i]);
+            if (!pNode)
+                continue;
             if (pNode->m_nZOrder < 0) {
                 pNode->visit();
             } else {
@@ -513,7 +525,8 @@ void CCNode::visit() {
         }
         draw();
         for (; i < children->count(); ++i) {
-            static_cast<CCNode*>(children->data[i])->visit();
+            if (CCNode* pNode = childNode(children->data[i]))
+                pNode->visit();
         }
         children->release();
     } else {
@@ -540,7 +553,8 @@ void CCNode::transform() {
 void CCNode::updateTransform() {
     CCObject* child;
     CCARRAY_FOREACH(m_pChildren, child) {
-        static_cast<CCNode*>(child)->updateTransform();
+        if (CCNode* pNode = childNode(child))
+            pNode->updateTransform();
     }
 }
 
@@ -560,8 +574,8 @@ void CCNode::onEnter() {
         CCArray* children = CCArray::createWithArray(m_pChildren);
         CCObject* child;
         CCARRAY_FOREACH(children, child) {
-            CCNode* pNode = static_cast<CCNode*>(child);
-            if (pNode->m_pParent == this)
+            CCNode* pNode = childNode(child);
+            if (pNode && pNode->m_pParent == this)
                 pNode->onEnter();
         }
     }
@@ -575,8 +589,8 @@ void CCNode::onEnterTransitionDidFinish() {
         CCArray* children = CCArray::createWithArray(m_pChildren);
         CCObject* child;
         CCARRAY_FOREACH(children, child) {
-            CCNode* pNode = static_cast<CCNode*>(child);
-            if (pNode->m_pParent == this)
+            CCNode* pNode = childNode(child);
+            if (pNode && pNode->m_pParent == this)
                 pNode->onEnterTransitionDidFinish();
         }
     }
@@ -588,8 +602,8 @@ void CCNode::onExitTransitionDidStart() {
         CCArray* children = CCArray::createWithArray(m_pChildren);
         CCObject* child;
         CCARRAY_FOREACH(children, child) {
-            CCNode* pNode = static_cast<CCNode*>(child);
-            if (pNode->m_pParent == this)
+            CCNode* pNode = childNode(child);
+            if (pNode && pNode->m_pParent == this)
                 pNode->onExitTransitionDidStart();
         }
     }
@@ -604,8 +618,8 @@ void CCNode::onExit() {
         CCArray* children = CCArray::createWithArray(m_pChildren);
         CCObject* child;
         CCARRAY_FOREACH(children, child) {
-            CCNode* pNode = static_cast<CCNode*>(child);
-            if (pNode->m_pParent == this)
+            CCNode* pNode = childNode(child);
+            if (pNode && pNode->m_pParent == this)
                 pNode->onExit();
         }
     }
@@ -619,7 +633,8 @@ void CCNode::cleanup() {
         CCArray* children = CCArray::createWithArray(m_pChildren);
         CCObject* child;
         CCARRAY_FOREACH(children, child) {
-            static_cast<CCNode*>(child)->cleanup();
+            if (CCNode* pNode = childNode(child))
+                pNode->cleanup();
         }
     }
 }

@@ -227,6 +227,20 @@ TEST(NodeTree, ScriptMistakesAreLoggedNotFatal) {
     EXPECT_EQ(1u, child->getChildrenCount());
     parent->visit();
     EXPECT_EQ(1u, parent->getChildrenCount());
+    // The scripts reach the child list itself: an object that is no node is passed over.
+    CCNode* holder = CCNode::create();
+    holder->addChild(CCNode::create(), 2);
+    holder->getChildren()->addObject(CCString::create("not a node"));
+    holder->addChild(CCNode::create(), -1);
+    holder->onEnter();
+    holder->visit();
+    EXPECT_EQ(nullptr, holder->getChildByTag(5));
+    holder->onExit();
+    holder->cleanup();
+    holder->retain();
+    holder->removeAllChildren();
+    holder->getChildren()->addObject(CCString::create("again"));
+    holder->release();
     EXPECT_TRUE(parent->convertTouchToNodeSpace(nullptr).equals(CCPointZero));
     EXPECT_TRUE(parent->convertTouchToNodeSpaceAR(nullptr).equals(CCPointZero));
     EXPECT_EQ(parent, child->getParent());
