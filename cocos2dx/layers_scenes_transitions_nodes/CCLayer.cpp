@@ -113,6 +113,10 @@ void CCLayer::setTouchEnabled(bool enabled) {
 }
 
 void CCLayer::setTouchMode(ccTouchesMode mode) {
+    if (mode != kCCTouchesAllAtOnce && mode != kCCTouchesOneByOne) {
+        CCLog("CCLayer: unknown touch mode %d refused", static_cast<int>(mode));
+        return;
+    }
     if (m_eTouchMode == mode) {
         return;
     }

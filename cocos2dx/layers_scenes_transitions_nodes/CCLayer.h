@@ -14,7 +14,9 @@ NS_CC_BEGIN
 
 class CCTouchScriptHandlerEntry;
 
-typedef enum {
+// The underlying type is fixed so a number from a script is a value of the type even when it
+// names no mode; setTouchMode refuses those.
+typedef enum : int {
     kCCTouchesAllAtOnce,
     kCCTouchesOneByOne,
 } ccTouchesMode;

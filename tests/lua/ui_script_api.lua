@@ -124,3 +124,12 @@ t.test("the director stores a back-key handler and takes functions only", functi
     t.ok(not bad and string.find(err, "error in function 'setAndroidBack'", 1, true) ~= nil, err)
     t.step(2)  -- nothing on this platform calls it
 end)
+
+t.test("a layer keeps its touch mode when a script passes an unknown one", function()
+    local layer = CCLayer:create()
+    layer:setTouchMode(kCCTouchesOneByOne)
+    layer:setTouchMode(7)
+    t.eq(layer:getTouchMode(), kCCTouchesOneByOne, "mode kept")
+    layer:setTouchMode(kCCTouchesAllAtOnce)
+    t.eq(layer:getTouchMode(), kCCTouchesAllAtOnce, "a known mode is taken")
+end)
