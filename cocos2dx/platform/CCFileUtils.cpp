@@ -78,6 +78,10 @@ unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* psz
         return nullptr;
 
     std::string fullPath = fullPathForFilename(pszFileName);
+    // A relative name that no search path holds comes back as it is; opened as such it would be
+    // read from the process's working directory, which is no search path.
+    if (!isAbsolutePath(fullPath))
+        return nullptr;
     // A missing file is an ordinary answer (the module searcher probes .luac before .lua), so
     // it is not logged; the caller reports what it could not load.
     FILE* fp = fopen(fullPath.c_str(), pszMode);

@@ -127,6 +127,16 @@ TEST_F(FilesTest, SearchPathsResolveInOrderFirstMatchWins) {
     EXPECT_EQ(nullptr, fu->getFileData("missing.txt", "rb", &size));
     EXPECT_EQ(0u, size);
     EXPECT_EQ(nullptr, fu->getFileData((root + "data").c_str(), "rb", &size));  // a directory
+
+    // A name no search path holds is not looked for in the working directory.
+    char cwd[4096];
+    ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
+    writeFile(root + "elsewhere/stray.txt", "stray");
+    ASSERT_EQ(0, chdir((root + "elsewhere").c_str()));
+    data = fu->getFileData("stray.txt", "rb", &size);
+    EXPECT_EQ(0, chdir(cwd));
+    EXPECT_EQ(nullptr, data);
+    free(data);
 }
 
 TEST_F(FilesTest, PropertyListsNestedValuesAndRoundTrip) {
