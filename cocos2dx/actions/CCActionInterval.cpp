@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdarg>
+#include <vector>
 
 #include "CCActionCopy.h"
 #include "CCActionInstant.h"
@@ -129,15 +130,33 @@ CCSequence* CCSequence::createWithVariableList(CCFiniteTimeAction* pAction1, va_
     return static_cast<CCSequence*>(pPrev);
 }
 
-CCSequence* CCSequence::create(CCArray* arrayOfActions) {
+// The scripts build sequences and spawns from arrays they fill themselves; an entry that is no
+// finite-time action (a node, a speed or follow action) makes the whole list unusable.
+static bool finiteActionsOf(CCArray* arrayOfActions, const char* what,
+                            std::vector<CCFiniteTimeAction*>& out) {
     if (!arrayOfActions || arrayOfActions->count() == 0)
+        return false;
+    for (unsigned int i = 0; i < arrayOfActions->count(); ++i) {
+        CCFiniteTimeAction* action =
+            dynamic_cast<CCFiniteTimeAction*>(arrayOfActions->objectAtIndex(i));
+        if (!action) {
+            CCLog("%s: entry %u of the array is no finite-time action", what, i + 1);
+            return false;
+        }
+        out.push_back(action);
+    }
+    return true;
+}
+
+CCSequence* CCSequence::create(CCArray* arrayOfActions) {
+    std::vector<CCFiniteTimeAction*> actions;
+    if (!finiteActionsOf(arrayOfActions, "CCSequence", actions))
         return nullptr;
-    unsigned int count = arrayOfActions->count();
-    CCFiniteTimeAction* prev = static_cast<CCFiniteTimeAction*>(arrayOfActions->objectAtIndex(0));
+    size_t count = actions.size();
+    CCFiniteTimeAction* prev = actions[0];
     if (count > 1) {
-        for (unsigned int i = 1; i < count; ++i) {
-            prev = createWithTwoActions(
-                prev, static_cast<CCFiniteTimeAction*>(arrayOfActions->objectAtIndex(i)));
+        for (size_t i = 1; i < count; ++i) {
+            prev = createWithTwoActions(prev, actions[i]);
         }
     } else {
         prev = createWithTwoActions(prev, ExtraAction::create());
@@ -424,14 +443,14 @@ CCSpawn* CCSpawn::createWithVariableList(CCFiniteTimeAction* pAction1, va_list a
 }
 
 CCSpawn* CCSpawn::create(CCArray* arrayOfActions) {
-    if (!arrayOfActions || arrayOfActions->count() == 0)
+    std::vector<CCFiniteTimeAction*> actions;
+    if (!finiteActionsOf(arrayOfActions, "CCSpawn", actions))
         return nullptr;
-    unsigned int count = arrayOfActions->count();
-    CCFiniteTimeAction* prev = static_cast<CCFiniteTimeAction*>(arrayOfActions->objectAtIndex(0));
+    size_t count = actions.size();
+    CCFiniteTimeAction* prev = actions[0];
     if (count > 1) {
-        for (unsigned int i = 1; i < count; ++i)
-            prev = createWithTwoActions(
-                prev, static_cast<CCFiniteTimeAction*>(arrayOfActions->objectAtIndex(i)));
+        for (size_t i = 1; i < count; ++i)
+            prev = createWithTwoActions(prev, actions[i]);
     } else {
         prev = createWithTwoActions(prev, ExtraAction::create());
     }

@@ -391,3 +391,28 @@ TEST_F(ActionTiming, OneActionRunByTwoNodesEndsOnBoth) {
     other->onExit();
     other->cleanup();
 }
+
+// Arrays for sequences and spawns come from the scripts: an entry that is no finite-time
+// action gives no action and a log line; the engine never steps it as one.
+TEST_F(ActionTiming, SequenceAndSpawnArraysWithOtherObjectsAreRefused) {
+    std::vector<std::string> lines;
+    CCLogSetSink([&lines](const std::string& l) { lines.push_back(l); });
+    CCArray* withNode = CCArray::create(CCDelayTime::create(0.1f), CCNode::create(), NULL);
+    CCArray* withSpeed = CCArray::create(CCDelayTime::create(0.1f),
+                                         CCSpeed::create(CCDelayTime::create(1), 2), NULL);
+    EXPECT_EQ(nullptr, CCSequence::create(withNode));
+    EXPECT_EQ(nullptr, CCSpawn::create(withNode));
+    EXPECT_EQ(nullptr, CCSequence::create(withSpeed));
+    EXPECT_EQ(nullptr, CCSpawn::create(withSpeed));
+    CCLogSetSink(nullptr);
+    EXPECT_EQ(4u, lines.size());
+
+    CCArray* good = CCArray::create(CCMoveBy::create(0.1f, ccp(6, 0)), CCDelayTime::create(0.1f),
+                                    CCMoveBy::create(0.1f, ccp(0, 6)), NULL);
+    CCSequence* seq = CCSequence::create(good);
+    ASSERT_NE(nullptr, seq);
+    EXPECT_FLOAT_EQ(0.3f, seq->getDuration());
+    CCSpawn* spawn = CCSpawn::create(CCArray::create(CCDelayTime::create(0.2f), NULL));
+    ASSERT_NE(nullptr, spawn);
+    EXPECT_FLOAT_EQ(0.2f, spawn->getDuration());
+}
