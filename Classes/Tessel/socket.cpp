@@ -36,6 +36,15 @@ bool Socket::open() {
     m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (m_fd < 0)
         return false;
+    if (m_fd == 0) {
+        // A process started with its standard input closed hands out descriptor 0, which the
+        // I/O manager refuses ("fd > 0"): move the socket to a higher number.
+        int moved = fcntl(m_fd, F_DUPFD_CLOEXEC, 1);
+        ::close(m_fd);
+        m_fd = moved;
+        if (m_fd < 0)
+            return false;
+    }
     fcntl(m_fd, F_SETFD, FD_CLOEXEC);
 #ifdef SO_NOSIGPIPE
     int on = 1;

@@ -307,6 +307,35 @@ TEST_F(ConnectionTest, DestroyedWhileTheWorkerIsBusy) {
     writer.join();  // the client's socket is gone: the peer's writes fail and the writer ends
 }
 
+// A process whose standard input is closed gets descriptor 0 for its next socket; the I/O
+// manager refuses 0 as a programming error, so start() stopped the process.
+TEST(GameConnectionFailures, SocketOpenedWhileStandardInputIsClosed) {
+    TestPeer peer;
+    Tessel::IOManager manager(1);  // its wake-up pipe is made before descriptor 0 is free
+    int savedInput = dup(0);
+    ASSERT_GE(savedInput, 0);
+    close(0);
+    GameConnection* connection = new GameConnection("127.0.0.1", peer.port(), &manager);
+    EXPECT_GT(connection->socketDescriptor(), 0);
+    ASSERT_EQ(connection->connect(), 0);
+    ASSERT_TRUE(peer.accept());
+    connection->start();
+    ASSERT_TRUE(peer.write(TestPeer::frame(5, "ok")));
+    ProtocolPacket* packet = nullptr;
+    for (int i = 0; i < 3000 && !packet; ++i) {
+        packet = connection->getPacket();
+        if (!packet)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(packet, nullptr);
+    EXPECT_EQ(packet->type(), 5);
+    packet->release();
+    connection->release();
+    peer.closeClient();  // the peer's end may hold descriptor 0 now
+    dup2(savedInput, 0);
+    close(savedInput);
+}
+
 TEST(GameConnectionShared, ReplacingAndClosingTheSharedConnection) {
     TestPeer peer;
     GameConnection* first = GameConnection::sharedGameConnection("127.0.0.1", peer.port());
