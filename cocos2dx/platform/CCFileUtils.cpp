@@ -32,8 +32,19 @@ CCFileUtils* CCFileUtils::sharedFileUtils() {
     return s_sharedFileUtils;
 }
 
+// The shared instance is reset in place rather than deleted: the scripts can call this, and a
+// script variable or a native field still holding the instance would point at freed memory.
 void CCFileUtils::purgeFileUtils() {
-    CC_SAFE_DELETE(s_sharedFileUtils);
+    CCFileUtils* shared = s_sharedFileUtils;
+    if (!shared)
+        return;
+    shared->m_searchPathArray.clear();
+    shared->m_searchResolutionsOrderArray.clear();
+    shared->m_fullPathCache.clear();
+    shared->m_strDefaultResRootPath.clear();
+    shared->m_strRelativeResult.clear();
+    shared->m_bPopupNotify = true;
+    shared->init();
 }
 
 CCFileUtils::CCFileUtils() : m_bPopupNotify(true) {}

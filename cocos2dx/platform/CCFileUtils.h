@@ -18,7 +18,9 @@ class CCArray;
 class CCFileUtils {
 public:
     static CCFileUtils* sharedFileUtils();
-    // Deletes the shared instance (tests; the next call starts from the defaults).
+    // Puts the shared instance back to its defaults (the bundle root becomes the working
+    // directory again, the search paths and resolution directories are the default ones). The
+    // instance itself stays, so pointers to it remain valid.
     static void purgeFileUtils();
 
     virtual ~CCFileUtils();

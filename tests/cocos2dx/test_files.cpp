@@ -139,6 +139,24 @@ TEST_F(FilesTest, SearchPathsResolveInOrderFirstMatchWins) {
     free(data);
 }
 
+// The scripts can purge the shared file utilities while they, or native code, still hold them:
+// the instance goes back to its defaults and stays usable.
+TEST_F(FilesTest, PurgeResetsTheSharedInstanceInPlace) {
+    writeFile(root + "data/kept.txt", "k");
+    fu->addSearchPath((root + "data").c_str());
+    fu->addSearchResolutionsOrder("hd");
+    EXPECT_EQ(root + "data/kept.txt", fu->fullPathForFilename("kept.txt"));
+    CCFileUtils* held = fu;
+    CCFileUtils::purgeFileUtils();
+    EXPECT_EQ(held, CCFileUtils::sharedFileUtils());
+    char cwd[4096];
+    ASSERT_NE(nullptr, getcwd(cwd, sizeof(cwd)));
+    std::string defaultRoot = std::string(cwd) + "/";
+    EXPECT_EQ(std::vector<std::string>{defaultRoot}, held->getSearchPaths());
+    EXPECT_EQ(std::vector<std::string>{""}, held->getSearchResolutionsOrder());
+    EXPECT_EQ("kept.txt", held->fullPathForFilename("kept.txt"));
+}
+
 TEST_F(FilesTest, PropertyListsNestedValuesAndRoundTrip) {
     writeFile(root + "bundle/sheet.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
