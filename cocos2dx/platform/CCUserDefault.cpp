@@ -129,25 +129,38 @@ bool writeAtomically(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-CCUserDefault::CCUserDefault() : m_bDirty(false) {}
+CCUserDefault::CCUserDefault() : m_bDirty(false), m_bLoaded(false) {}
 
 CCUserDefault::~CCUserDefault() {}
 
 CCUserDefault* CCUserDefault::sharedUserDefault() {
-    if (!m_spUserDefault) {
-        initXMLFilePath();
+    if (!m_spUserDefault)
         m_spUserDefault = new CCUserDefault();
-        m_spUserDefault->load();
-    }
+    m_spUserDefault->ensureLoaded();
     return m_spUserDefault;
 }
 
+// The shared instance is emptied in place rather than deleted: the scripts can call this, and
+// a script variable still holding the instance would point at freed memory. Its next use reads
+// the file again.
 void CCUserDefault::purgeSharedUserDefault() {
-    if (!m_spUserDefault)
+    CCUserDefault* shared = m_spUserDefault;
+    if (!shared)
         return;
-    if (m_spUserDefault->m_bDirty)
-        m_spUserDefault->flush();
-    CC_SAFE_DELETE(m_spUserDefault);
+    if (shared->m_bLoaded && shared->m_bDirty)
+        shared->flush();
+    shared->m_values.clear();
+    shared->m_order.clear();
+    shared->m_bDirty = false;
+    shared->m_bLoaded = false;
+}
+
+void CCUserDefault::ensureLoaded() {
+    if (m_bLoaded)
+        return;
+    m_bLoaded = true;
+    initXMLFilePath();
+    load();
 }
 
 void CCUserDefault::setPathForTesting(const std::string& directory) {
@@ -226,6 +239,7 @@ bool CCUserDefault::hasKey(const char* pKey) const {
 }
 
 void CCUserDefault::setValue(const char* pKey, const std::string& value) {
+    ensureLoaded();
     if (!pKey || !*pKey)
         return;
     auto it = m_values.find(pKey);
@@ -245,6 +259,7 @@ bool CCUserDefault::getBoolForKey(const char* pKey) {
 }
 
 bool CCUserDefault::getBoolForKey(const char* pKey, bool defaultValue) {
+    ensureLoaded();
     if (!hasKey(pKey))
         return defaultValue;
     return m_values[pKey] == "true";
@@ -255,6 +270,7 @@ int CCUserDefault::getIntegerForKey(const char* pKey) {
 }
 
 int CCUserDefault::getIntegerForKey(const char* pKey, int defaultValue) {
+    ensureLoaded();
     if (!hasKey(pKey))
         return defaultValue;
     return atoi(m_values[pKey].c_str());
@@ -265,6 +281,7 @@ float CCUserDefault::getFloatForKey(const char* pKey) {
 }
 
 float CCUserDefault::getFloatForKey(const char* pKey, float defaultValue) {
+    ensureLoaded();
     if (!hasKey(pKey))
         return defaultValue;
     return (float)atof(m_values[pKey].c_str());
@@ -275,6 +292,7 @@ double CCUserDefault::getDoubleForKey(const char* pKey) {
 }
 
 double CCUserDefault::getDoubleForKey(const char* pKey, double defaultValue) {
+    ensureLoaded();
     if (!hasKey(pKey))
         return defaultValue;
     return atof(m_values[pKey].c_str());
@@ -285,6 +303,7 @@ std::string CCUserDefault::getStringForKey(const char* pKey) {
 }
 
 std::string CCUserDefault::getStringForKey(const char* pKey, const std::string& defaultValue) {
+    ensureLoaded();
     if (!hasKey(pKey))
         return defaultValue;
     return m_values[pKey];
@@ -315,6 +334,7 @@ void CCUserDefault::setStringForKey(const char* pKey, const std::string& value) 
 }
 
 bool CCUserDefault::flush() {
+    ensureLoaded();
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<" USERDEFAULT_ROOT_NAME ">\n";
     for (const std::string& key : m_order) {
         const std::string& value = m_values[key];

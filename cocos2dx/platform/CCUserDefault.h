@@ -39,7 +39,8 @@ public:
     bool flush();
 
     static CCUserDefault* sharedUserDefault();
-    // Writes pending values and deletes the shared instance; the next use reloads the file.
+    // Writes pending values and empties the shared instance (which stays valid); its next use
+    // reads the file again, from the path in force then.
     static void purgeSharedUserDefault();
     static const std::string& getXMLFilePath();
     static bool isXMLFileExist();
@@ -52,6 +53,7 @@ private:
     CCUserDefault();
     static void initXMLFilePath();
     void load();
+    void ensureLoaded();
     bool hasKey(const char* pKey) const;
     void setValue(const char* pKey, const std::string& value);
 
@@ -59,6 +61,7 @@ private:
     std::vector<std::string> m_order;
     std::map<std::string, std::string> m_values;
     bool m_bDirty;
+    bool m_bLoaded;
 
     static CCUserDefault* m_spUserDefault;
     static std::string m_sFilePath;

@@ -293,6 +293,21 @@ TEST_F(FilesTest, UserDefaultStringsKeepWhiteSpaceAndControlCharacters) {
     }
 }
 
+// A script may hold the user defaults across a purge: the instance stays and reads the file
+// again at its next use.
+TEST_F(FilesTest, PurgedUserDefaultsStayUsableThroughAHeldPointer) {
+    CCUserDefault::setPathForTesting(root + "config");
+    CCUserDefault* held = CCUserDefault::sharedUserDefault();
+    held->setStringForKey("login", "kept");
+    CCUserDefault::purgeSharedUserDefault();  // writes the pending value
+    EXPECT_EQ("kept", held->getStringForKey("login"));
+    held->setIntegerForKey("level", 4);
+    CCUserDefault::purgeSharedUserDefault();
+    EXPECT_EQ(held, CCUserDefault::sharedUserDefault());
+    EXPECT_EQ(4, held->getIntegerForKey("level"));
+    EXPECT_EQ("kept", held->getStringForKey("login"));
+}
+
 TEST_F(FilesTest, CrashBetweenWriteAndRenameKeepsTheOldValues) {
     CCUserDefault::setPathForTesting(root + "config");
     CCUserDefault::sharedUserDefault()->setStringForKey("login", "old");
