@@ -227,6 +227,38 @@ TEST_F(ConnectionTest, ServerClockThroughTheClockSeam) {
     cocos2d::CCClock::setSource(nullptr);
 }
 
+// A time reply within the same millisecond as its request keeps its stamp in the body and
+// leaves the server time alone; a reply too short to hold a stamp is queued as it is.
+TEST_F(ConnectionTest, TimeRepliesWithoutARoundTripOrWithoutAStamp) {
+    connection->start();
+    cocos2d::CCClock::freezeAt(1700000000000000LL);
+    std::string stamp(8, '\0');
+    stamp[0] = 0x40;  // 64 ms
+    ProtocolPacket request;
+    request.type(0);
+    connection->sendPacket(&request);
+    EXPECT_EQ(peer.read(8).size(), 8u);
+    ASSERT_TRUE(peer.write(TestPeer::frame(4, stamp)));
+    ProtocolPacket* sameMillisecond = waitForPacket();
+    ASSERT_NE(sameMillisecond, nullptr);
+    EXPECT_EQ(sameMillisecond->size(), 8u);
+    EXPECT_EQ(sameMillisecond->readLongLong(), 64.0);
+    sameMillisecond->release();
+    EXPECT_EQ(connection->getServerTime(), 0.0);  // no server time yet: the reply time only
+
+    connection->sendPacket(&request);
+    EXPECT_EQ(peer.read(8).size(), 8u);
+    cocos2d::CCClock::advanceMilliseconds(5);
+    ASSERT_TRUE(peer.write(TestPeer::frame(4, "abc")));
+    ProtocolPacket* stampless = waitForPacket();
+    ASSERT_NE(stampless, nullptr);
+    EXPECT_EQ(stampless->size(), 3u);
+    stampless->release();
+    EXPECT_EQ(connection->getServerTime(), 0.0);
+    EXPECT_EQ(connection->getState(), GameConnection::CONNECTION_STATE_OPEN);
+    cocos2d::CCClock::setSource(nullptr);
+}
+
 TEST_F(ConnectionTest, ConnectWithHandlerWhileOpenDoesNothing) {
     EXPECT_EQ(connection->connect(42), GameConnection::CONNECTION_STATE_OPEN);
     EXPECT_EQ(connection->getErrorHandler(), 0);
