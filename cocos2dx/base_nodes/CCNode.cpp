@@ -268,7 +268,13 @@ bool CCNode::isRunning() {
 CCNode* CCNode::getParent() {
     return m_pParent;
 }
+// The parent link is not a reference: it is only safe while the parent's child list holds this
+// node, which addChild makes sure of. A script's setParent naming any other node is refused.
 void CCNode::setParent(CCNode* var) {
+    if (var && !(var->m_pChildren && var->m_pChildren->containsObject(this))) {
+        CCLog("setParent: the node is not a child of the given parent; use addChild");
+        return;
+    }
     m_pParent = var;
 }
 

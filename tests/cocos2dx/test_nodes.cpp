@@ -241,6 +241,17 @@ TEST(NodeTree, ScriptMistakesAreLoggedNotFatal) {
     holder->removeAllChildren();
     holder->getChildren()->addObject(CCString::create("again"));
     holder->release();
+    // setParent alone does not make a child: the link would outlive the named parent.
+    CCNode* orphan = CCNode::create();
+    orphan->retain();
+    {
+        CCNode* stranger = new CCNode();
+        orphan->setParent(stranger);
+        stranger->release();
+    }
+    EXPECT_EQ(nullptr, orphan->getParent());
+    orphan->removeFromParent();
+    orphan->release();
     EXPECT_TRUE(parent->convertTouchToNodeSpace(nullptr).equals(CCPointZero));
     EXPECT_TRUE(parent->convertTouchToNodeSpaceAR(nullptr).equals(CCPointZero));
     EXPECT_EQ(parent, child->getParent());
