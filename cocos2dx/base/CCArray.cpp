@@ -9,10 +9,17 @@
 
 NS_CC_BEGIN
 
+// A capacity is a hint (the scripts pass any number); more than this is not reserved up front.
+static const unsigned int kMaxReservedCapacity = 4096;
+
+static unsigned int reservedCapacity(unsigned int capacity) {
+    return capacity < kMaxReservedCapacity ? capacity : kMaxReservedCapacity;
+}
+
 CCArray::CCArray() {}
 
 CCArray::CCArray(unsigned int capacity) {
-    data.reserve(capacity);
+    data.reserve(reservedCapacity(capacity));
 }
 
 CCArray::~CCArray() {
@@ -93,7 +100,7 @@ bool CCArray::initWithObjects(CCObject* pObject, ...) {
 
 bool CCArray::initWithCapacity(unsigned int capacity) {
     removeAllObjects();
-    data.reserve(capacity);
+    data.reserve(reservedCapacity(capacity));
     return true;
 }
 

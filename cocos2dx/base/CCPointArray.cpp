@@ -22,7 +22,8 @@ CCPointArray::~CCPointArray() {
 
 bool CCPointArray::initWithCapacity(unsigned int capacity) {
     setControlPoints(new std::vector<CCPoint*>());
-    m_pControlPoints->reserve(capacity);
+    // A capacity is a hint (the scripts pass any number); a huge one is not reserved up front.
+    m_pControlPoints->reserve(std::min(capacity, 4096u));
     return true;
 }
 

@@ -244,3 +244,19 @@ TEST(Log, LongTextIsCutAtTheCap) {
     EXPECT_EQ(std::string(16383, 'x'), lines[0]);
     EXPECT_EQ("short 7", lines[1]);
 }
+
+// Capacities come from the scripts (a negative number arrives as a huge unsigned one): they are
+// hints, never a reason to ask for gigabytes.
+TEST(Containers, HugeCapacitiesAreOnlyHints) {
+    CCArray* a = CCArray::createWithCapacity(0xFFFFFFFFu);
+    ASSERT_NE(nullptr, a);
+    a->addObject(CCString::create("x"));
+    EXPECT_EQ(1u, a->count());
+    EXPECT_TRUE(a->initWithCapacity(0xFFFFFFFFu));
+    EXPECT_EQ(0u, a->count());
+    CCPointArray* p = CCPointArray::create(0xFFFFFFFFu);
+    ASSERT_NE(nullptr, p);
+    p->addControlPoint(ccp(1, 2));
+    EXPECT_EQ(1u, p->count());
+    drain();
+}
