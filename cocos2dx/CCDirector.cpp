@@ -491,6 +491,9 @@ void CCDirector::popToRootScene(void) {
 
 void CCDirector::popToSceneStackLevel(int level) {
     int c = (int)m_pobScenesStack->count();
+    // Below the root there is no scene to stop at (the loop would pop past an empty stack).
+    if (!CCCheckArg(level >= 0, "popToSceneStackLevel: the level is negative"))
+        return;
     if (level == 0) {
         end();
         return;

@@ -79,6 +79,11 @@ TEST_F(DirectorTest, SceneChangesTakeEffectAtTheNextFrame) {
     director->popToRootScene();
     director->mainLoop();
     EXPECT_EQ(c, director->getRunningScene());
+    director->pushScene(scene(6));
+    director->popToSceneStackLevel(-1);  // refused: the stack stays as it is
+    director->mainLoop();
+    EXPECT_EQ(2u, director->getScenesStackCount());
+    EXPECT_EQ(6, director->getRunningScene()->getTag());
     c->release();
 }
 
