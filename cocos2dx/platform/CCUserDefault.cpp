@@ -168,6 +168,23 @@ void CCUserDefault::setPathForTesting(const std::string& directory) {
     m_sFilePath.clear();
 }
 
+// Renames a damaged file to "<path>.corrupt-<seconds>" (with "-2", "-3" … when that name is
+// taken, so an earlier copy is never replaced); returns the new name, empty on failure.
+static std::string moveAside(const std::string& path) {
+    std::string base = path + ".corrupt-" + std::to_string(CCClock::nowMilliseconds() / 1000);
+    for (int n = 1; n < 1000; ++n) {
+        std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+        // link() refuses an existing name, unlike rename().
+        if (link(path.c_str(), aside.c_str()) == 0) {
+            unlink(path.c_str());
+            return aside;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return std::string();
+}
+
 void CCUserDefault::initXMLFilePath() {
     if (!m_sFilePath.empty())
         return;
@@ -212,8 +229,8 @@ void CCUserDefault::load() {
         root = doc.RootElement();
     if (!root || strcmp(root->Name(), USERDEFAULT_ROOT_NAME) != 0) {
         // Keep the damaged file for inspection rather than overwrite it at the next flush.
-        std::string aside = path + ".corrupt-" + std::to_string(CCClock::nowMilliseconds() / 1000);
-        if (rename(path.c_str(), aside.c_str()) == 0) {
+        std::string aside = moveAside(path);
+        if (!aside.empty()) {
             CCLog("UserDefault: %s does not parse; moved aside to %s, starting empty", path.c_str(),
                   aside.c_str());
         } else {

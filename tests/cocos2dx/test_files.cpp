@@ -1,6 +1,8 @@
 // Search paths, property lists and user defaults, on real files in a temporary directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -340,6 +342,24 @@ TEST_F(FilesTest, UnparsableUserDefaultsAreMovedAsideNotOverwritten) {
     ud->setStringForKey("login", "fresh");
     ASSERT_TRUE(ud->flush());
     EXPECT_EQ(2u, filesIn(root + "config").size());
+
+    // A second damaged file within the same second keeps the first one set aside.
+    CCUserDefault::purgeSharedUserDefault();
+    CCClock::freezeAt(CCClock::nowMicroseconds());
+    writeFile(path, "<userDefaultRoot><a>1");
+    CCUserDefault::sharedUserDefault()->getStringForKey("a");
+    CCUserDefault::purgeSharedUserDefault();
+    writeFile(path, "<userDefaultRoot><b>2");
+    CCUserDefault::sharedUserDefault()->getStringForKey("b");
+    CCClock::setSource(nullptr);
+    std::vector<std::string> aside;
+    for (const std::string& f : filesIn(root + "config"))
+        if (f.find("UserDefault.xml.corrupt-") == 0)
+            aside.push_back(readFile(root + "config/" + f));
+    std::sort(aside.begin(), aside.end());
+    EXPECT_EQ((std::vector<std::string>{"<userDefaultRoot><a>1", "<userDefaultRoot><b>2",
+                                        "<userDefaultRoot><login>half"}),
+              aside);
 }
 
 TEST_F(FilesTest, ZipMembersAreReadWhole) {
