@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "DevServerProcess.h"
 #include "GameConnection.h"
 #include "crypto_helper.h"
 
@@ -90,40 +91,10 @@ BENCHMARK(BM_RawEvpDecrypt64K);
 
 // --- a connection to the dev server --------------------------------------------------------
 
-class DevServer {
+// The dev server of this build.
+class DevServer : public DevServerProcess {
 public:
-    DevServer() {
-        std::string binary = std::string(BM_BINARY_DIR) + "/bin/brightmoor-devserver";
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const char* argv[] = {binary.c_str(), "--port", "0", nullptr};
-        if (posix_spawn(&m_pid, binary.c_str(), &actions, nullptr, const_cast<char* const*>(argv),
-                        environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        FILE* lines = fdopen(out[0], "r");
-        if (lines && std::fscanf(lines, "listening on %d", &m_port) != 1)
-            m_port = 0;
-        if (lines)
-            std::fclose(lines);
-    }
-    ~DevServer() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    int port() const { return m_port; }
-
-private:
-    pid_t m_pid = -1;
-    int m_port = 0;
+    DevServer() : DevServerProcess(BM_BINARY_DIR) {}
 };
 
 ProtocolPacket* waitFor(Tessel::GameConnection* connection, int type) {
