@@ -23,6 +23,20 @@ static inline CCNode* childNode(CCObject* object) {
     return dynamic_cast<CCNode*>(object);
 }
 
+// Calls fn on each child, from a held copy of the list (a handler may add or remove children),
+// skipping one that has left this node before its turn.
+static void forEachOwnChild(CCNode* self, CCArray* list, void (CCNode::*fn)()) {
+    if (!list || list->count() == 0)
+        return;
+    CCArray* children = CCArray::createWithArray(list);
+    CCObject* child;
+    CCARRAY_FOREACH(children, child) {
+        CCNode* pNode = childNode(child);
+        if (pNode && pNode->getParent() == self)
+            (pNode->*fn)();
+    }
+}
+
 // Children added later sort after earlier ones of the same z-order.
 static unsigned int s_globalOrderOfArrival = 1;
 
@@ -575,44 +589,20 @@ void CCNode::sendScriptNodeEvent(int nAction) {
 }
 
 void CCNode::onEnter() {
-    // Children first get onEnter, as the engine does, from a held copy of the list.
-    if (m_pChildren && m_pChildren->count() > 0) {
-        CCArray* children = CCArray::createWithArray(m_pChildren);
-        CCObject* child;
-        CCARRAY_FOREACH(children, child) {
-            CCNode* pNode = childNode(child);
-            if (pNode && pNode->m_pParent == this)
-                pNode->onEnter();
-        }
-    }
+    // Children first get onEnter, as the engine does.
+    forEachOwnChild(this, m_pChildren, &CCNode::onEnter);
     resumeSchedulerAndActions();
     m_bRunning = true;
     sendScriptNodeEvent(kCCNodeOnEnter);
 }
 
 void CCNode::onEnterTransitionDidFinish() {
-    if (m_pChildren && m_pChildren->count() > 0) {
-        CCArray* children = CCArray::createWithArray(m_pChildren);
-        CCObject* child;
-        CCARRAY_FOREACH(children, child) {
-            CCNode* pNode = childNode(child);
-            if (pNode && pNode->m_pParent == this)
-                pNode->onEnterTransitionDidFinish();
-        }
-    }
+    forEachOwnChild(this, m_pChildren, &CCNode::onEnterTransitionDidFinish);
     sendScriptNodeEvent(kCCNodeOnEnterTransitionDidFinish);
 }
 
 void CCNode::onExitTransitionDidStart() {
-    if (m_pChildren && m_pChildren->count() > 0) {
-        CCArray* children = CCArray::createWithArray(m_pChildren);
-        CCObject* child;
-        CCARRAY_FOREACH(children, child) {
-            CCNode* pNode = childNode(child);
-            if (pNode && pNode->m_pParent == this)
-                pNode->onExitTransitionDidStart();
-        }
-    }
+    forEachOwnChild(this, m_pChildren, &CCNode::onExitTransitionDidStart);
     sendScriptNodeEvent(kCCNodeOnExitTransitionDidStart);
 }
 
@@ -620,15 +610,7 @@ void CCNode::onExit() {
     pauseSchedulerAndActions();
     m_bRunning = false;
     sendScriptNodeEvent(kCCNodeOnExit);
-    if (m_pChildren && m_pChildren->count() > 0) {
-        CCArray* children = CCArray::createWithArray(m_pChildren);
-        CCObject* child;
-        CCARRAY_FOREACH(children, child) {
-            CCNode* pNode = childNode(child);
-            if (pNode && pNode->m_pParent == this)
-                pNode->onExit();
-        }
-    }
+    forEachOwnChild(this, m_pChildren, &CCNode::onExit);
 }
 
 void CCNode::cleanup() {
