@@ -102,6 +102,29 @@ CCSequence* CCSequence::createWithTwoActions(CCFiniteTimeAction* pActionOne,
     return nullptr;
 }
 
+// The actions of a null-terminated argument list, first one included.
+static std::vector<CCFiniteTimeAction*> actionsOfVariableList(CCFiniteTimeAction* first,
+                                                              va_list args) {
+    std::vector<CCFiniteTimeAction*> actions;
+    for (CCFiniteTimeAction* a = first; a; a = va_arg(args, CCFiniteTimeAction*))
+        actions.push_back(a);
+    return actions;
+}
+
+// Folds a list into nested pairs, left to right, as sequences and spawns are built; a single
+// action is paired with an empty one. Null for an empty list.
+template <typename T>
+static T* pairUp(const std::vector<CCFiniteTimeAction*>& actions) {
+    if (actions.empty())
+        return nullptr;
+    if (actions.size() == 1)
+        return T::createWithTwoActions(actions[0], ExtraAction::create());
+    CCFiniteTimeAction* prev = actions[0];
+    for (size_t i = 1; i < actions.size(); ++i)
+        prev = T::createWithTwoActions(prev, actions[i]);
+    return static_cast<T*>(prev);
+}
+
 CCSequence* CCSequence::create(CCFiniteTimeAction* pAction1, ...) {
     va_list params;
     va_start(params, pAction1);
@@ -111,23 +134,7 @@ CCSequence* CCSequence::create(CCFiniteTimeAction* pAction1, ...) {
 }
 
 CCSequence* CCSequence::createWithVariableList(CCFiniteTimeAction* pAction1, va_list args) {
-    if (!pAction1)
-        return nullptr;
-    CCFiniteTimeAction* pNow;
-    CCFiniteTimeAction* pPrev = pAction1;
-    bool bOneAction = true;
-    while (pAction1) {
-        pNow = va_arg(args, CCFiniteTimeAction*);
-        if (pNow) {
-            pPrev = createWithTwoActions(pPrev, pNow);
-            bOneAction = false;
-        } else {
-            if (bOneAction)
-                pPrev = createWithTwoActions(pPrev, ExtraAction::create());
-            break;
-        }
-    }
-    return static_cast<CCSequence*>(pPrev);
+    return pairUp<CCSequence>(actionsOfVariableList(pAction1, args));
 }
 
 // The scripts build sequences and spawns from arrays they fill themselves; an entry that is no
@@ -152,16 +159,7 @@ CCSequence* CCSequence::create(CCArray* arrayOfActions) {
     std::vector<CCFiniteTimeAction*> actions;
     if (!finiteActionsOf(arrayOfActions, "CCSequence", actions))
         return nullptr;
-    size_t count = actions.size();
-    CCFiniteTimeAction* prev = actions[0];
-    if (count > 1) {
-        for (size_t i = 1; i < count; ++i) {
-            prev = createWithTwoActions(prev, actions[i]);
-        }
-    } else {
-        prev = createWithTwoActions(prev, ExtraAction::create());
-    }
-    return static_cast<CCSequence*>(prev);
+    return pairUp<CCSequence>(actions);
 }
 
 bool CCSequence::initWithTwoActions(CCFiniteTimeAction* pActionOne,
@@ -423,38 +421,14 @@ CCSpawn* CCSpawn::create(CCFiniteTimeAction* pAction1, ...) {
 }
 
 CCSpawn* CCSpawn::createWithVariableList(CCFiniteTimeAction* pAction1, va_list args) {
-    if (!pAction1)
-        return nullptr;
-    CCFiniteTimeAction* pNow;
-    CCFiniteTimeAction* pPrev = pAction1;
-    bool bOneAction = true;
-    while (pAction1) {
-        pNow = va_arg(args, CCFiniteTimeAction*);
-        if (pNow) {
-            pPrev = createWithTwoActions(pPrev, pNow);
-            bOneAction = false;
-        } else {
-            if (bOneAction)
-                pPrev = createWithTwoActions(pPrev, ExtraAction::create());
-            break;
-        }
-    }
-    return static_cast<CCSpawn*>(pPrev);
+    return pairUp<CCSpawn>(actionsOfVariableList(pAction1, args));
 }
 
 CCSpawn* CCSpawn::create(CCArray* arrayOfActions) {
     std::vector<CCFiniteTimeAction*> actions;
     if (!finiteActionsOf(arrayOfActions, "CCSpawn", actions))
         return nullptr;
-    size_t count = actions.size();
-    CCFiniteTimeAction* prev = actions[0];
-    if (count > 1) {
-        for (size_t i = 1; i < count; ++i)
-            prev = createWithTwoActions(prev, actions[i]);
-    } else {
-        prev = createWithTwoActions(prev, ExtraAction::create());
-    }
-    return static_cast<CCSpawn*>(prev);
+    return pairUp<CCSpawn>(actions);
 }
 
 CCSpawn* CCSpawn::createWithTwoActions(CCFiniteTimeAction* pAction1, CCFiniteTimeAction* pAction2) {
