@@ -2,6 +2,7 @@
 #include "CCCheck.h"
 
 #include <cstdlib>
+#include <type_traits>
 
 #include "CCBool.h"
 #include "CCDouble.h"
@@ -106,17 +107,19 @@ void CCDictionary::appendElement(CCDictElement* pElement) {
     m_pLast = pElement;
 }
 
-void CCDictionary::setObject(CCObject* pObject, const std::string& key) {
+template <typename Key>
+void CCDictionary::setObjectIn(std::unordered_map<Key, CCDictElement*>& index, CCDictType keyType,
+                               const char* wrongKind, CCObject* pObject, const Key& key) {
     (void)CCCheckArg(pObject, "Invalid Argument!");
     if (!pObject)
         return;
     if (m_eDictType == kCCDictUnknown)
-        m_eDictType = kCCDictStr;
-    (void)CCCheckArg(m_eDictType == kCCDictStr, "this dictionary does not use string as key.");
-    if (m_eDictType != kCCDictStr)
+        m_eDictType = keyType;
+    (void)CCCheckArg(m_eDictType == keyType, wrongKind);
+    if (m_eDictType != keyType)
         return;
-    auto it = m_strIndex.find(key);
-    if (it != m_strIndex.end()) {
+    auto it = index.find(key);
+    if (it != index.end()) {
         pObject->retain();
         CCObject* old = it->second->m_pObject;
         it->second->m_pObject = pObject;
@@ -124,32 +127,23 @@ void CCDictionary::setObject(CCObject* pObject, const std::string& key) {
         return;
     }
     pObject->retain();
-    CCDictElement* e = new CCDictElement(key.c_str(), pObject);
-    m_strIndex.emplace(key, e);
+    CCDictElement* e;
+    if constexpr (std::is_same<Key, std::string>::value)
+        e = new CCDictElement(key.c_str(), pObject);
+    else
+        e = new CCDictElement(key, pObject);
+    index.emplace(key, e);
     appendElement(e);
 }
 
+void CCDictionary::setObject(CCObject* pObject, const std::string& key) {
+    setObjectIn(m_strIndex, kCCDictStr, "this dictionary does not use string as key.", pObject,
+                key);
+}
+
 void CCDictionary::setObject(CCObject* pObject, intptr_t key) {
-    (void)CCCheckArg(pObject, "Invalid Argument!");
-    if (!pObject)
-        return;
-    if (m_eDictType == kCCDictUnknown)
-        m_eDictType = kCCDictInt;
-    (void)CCCheckArg(m_eDictType == kCCDictInt, "this dictionary does not use integer as key.");
-    if (m_eDictType != kCCDictInt)
-        return;
-    auto it = m_intIndex.find(key);
-    if (it != m_intIndex.end()) {
-        pObject->retain();
-        CCObject* old = it->second->m_pObject;
-        it->second->m_pObject = pObject;
-        old->release();
-        return;
-    }
-    pObject->retain();
-    CCDictElement* e = new CCDictElement(key, pObject);
-    m_intIndex.emplace(key, e);
-    appendElement(e);
+    setObjectIn(m_intIndex, kCCDictInt, "this dictionary does not use integer as key.", pObject,
+                key);
 }
 
 void CCDictionary::unlinkAndDelete(CCDictElement* e) {

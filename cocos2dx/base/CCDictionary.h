@@ -88,6 +88,10 @@ public:
     CCDictType m_eDictType;
 
 private:
+    // Both setObject forms: the key kind check, then replace in place or append.
+    template <typename Key>
+    void setObjectIn(std::unordered_map<Key, CCDictElement*>& index, CCDictType keyType,
+                     const char* wrongKind, CCObject* pObject, const Key& key);
     void appendElement(CCDictElement* pElement);
     void unlinkAndDelete(CCDictElement* pElement);
 
