@@ -342,34 +342,30 @@ bool CCFileUtils::isPopupNotify() {
     return m_bPopupNotify;
 }
 
-CCDictionary* CCFileUtils::createCCDictionaryWithContentsOfFile(const std::string& filename) {
+// Reads a property list whose root must be of type T; null (and a log line when the root is of
+// another type) otherwise.
+template <typename T>
+static T* plistRootOfType(CCFileUtils* files, const std::string& filename, const char* what) {
     unsigned long size = 0;
-    unsigned char* data = getFileData(filename.c_str(), "rb", &size);
+    unsigned char* data = files->getFileData(filename.c_str(), "rb", &size);
     if (!data)
         return nullptr;
     CCObject* root = ccParsePlist((const char*)data, size, filename);
     free(data);
-    CCDictionary* dict = dynamic_cast<CCDictionary*>(root);
-    if (root && !dict) {
-        CCLog("property list %s holds no dictionary", filename.c_str());
+    T* typed = dynamic_cast<T*>(root);
+    if (root && !typed) {
+        CCLog("property list %s holds no %s", filename.c_str(), what);
         root->release();
     }
-    return dict;
+    return typed;
+}
+
+CCDictionary* CCFileUtils::createCCDictionaryWithContentsOfFile(const std::string& filename) {
+    return plistRootOfType<CCDictionary>(this, filename, "dictionary");
 }
 
 CCArray* CCFileUtils::createCCArrayWithContentsOfFile(const std::string& filename) {
-    unsigned long size = 0;
-    unsigned char* data = getFileData(filename.c_str(), "rb", &size);
-    if (!data)
-        return nullptr;
-    CCObject* root = ccParsePlist((const char*)data, size, filename);
-    free(data);
-    CCArray* array = dynamic_cast<CCArray*>(root);
-    if (root && !array) {
-        CCLog("property list %s holds no array", filename.c_str());
-        root->release();
-    }
-    return array;
+    return plistRootOfType<CCArray>(this, filename, "array");
 }
 
 bool CCFileUtils::writeToFile(CCDictionary* dict, const std::string& fullPath) {
