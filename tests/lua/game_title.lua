@@ -7,39 +7,9 @@ local config = require "app.config"
 local title = require "app.title"
 local hero = require "app.hero"
 
--- The dev server sits beside the client binary of the same build.
-local function clientDir()
-    local p = io.popen("readlink -f /proc/$PPID/exe")
-    local exe = p:read("*l")
-    p:close()
-    return exe and exe:match("^(.*)/[^/]*$")
-end
-
--- Starts a dev server on a free port; returns its pid and port (nil when it did not come up).
-local function startServer()
-    local out = os.tmpname()
-    local p = io.popen("'" .. clientDir() .. "/brightmoor-devserver' --port 0 > '" .. out ..
-        "' 2>/dev/null & echo $!")
-    local pid = p:read("*l")
-    p:close()
-    local port
-    for _ = 1, 200 do
-        local f = io.open(out, "r")
-        local line = f and f:read("*l")
-        if f then f:close() end
-        if line then
-            port = tonumber(line:match("listening on (%d+)"))
-            break
-        end
-        os.execute("sleep 0.01")
-    end
-    os.remove(out)
-    return pid, port
-end
-
-local function stopServer(pid)
-    if pid then os.execute("kill " .. pid .. " 2>/dev/null") end
-end
+local devserver = dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") ..
+                         "/support/devserver.lua")
+local startServer, stopServer = devserver.start, devserver.stop
 
 -- Runs the game's entry script, as the launch does, and lets the scene come up.
 local function startGame(port)

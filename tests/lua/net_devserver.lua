@@ -3,37 +3,16 @@
 -- the crypto globals.
 local t = require "testkit"
 
--- The dev server sits beside the client binary of the same build.
-local function clientDir()
-    local p = io.popen("readlink -f /proc/$PPID/exe")
-    local exe = p:read("*l")
-    p:close()
-    return exe and exe:match("^(.*)/[^/]*$")
-end
-
+local devserver = dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") ..
+                         "/support/devserver.lua")
 local server = { pid = nil, port = nil }
 
 local function startServer()
-    local dir = clientDir()
-    local out = os.tmpname()
-    local p = io.popen("'" .. dir .. "/brightmoor-devserver' --port 0 > '" .. out .. "' 2>/dev/null & echo $!")
-    server.pid = p:read("*l")
-    p:close()
-    for _ = 1, 200 do
-        local f = io.open(out, "r")
-        local line = f and f:read("*l")
-        if f then f:close() end
-        if line then
-            server.port = tonumber(line:match("listening on (%d+)"))
-            break
-        end
-        os.execute("sleep 0.01")
-    end
-    os.remove(out)
+    server.pid, server.port = devserver.start()
 end
 
 local function stopServer()
-    if server.pid then os.execute("kill " .. server.pid) end
+    devserver.stop(server.pid)
 end
 
 -- Polls the connection for a packet of the given type, one frame at a time.
