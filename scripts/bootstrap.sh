@@ -12,7 +12,7 @@ PACKAGES=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev libsdl2-mixer-dev
   libsecret-1-dev
   fonts-dejavu-core fonts-wqy-microhei
-  xvfb xauth python3
+  xvfb xauth dbus python3
 )
 
 missing=()

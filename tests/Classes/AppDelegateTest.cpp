@@ -23,6 +23,7 @@
 #include "FileTools.h"
 #include "TestCaches.h"
 #include "ResourceDecryptor.h"
+#include "TestEnv.h"
 
 namespace fs = std::filesystem;
 USING_NS_CC;
@@ -43,7 +44,7 @@ class LaunchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_caches = testProcessRoot() + "/caches";
-        setenv("XDG_CACHE_HOME", m_caches.c_str(), 1);
+        setTestFolderEnv("XDG_CACHE_HOME", m_caches);
         m_dataDir = m_caches + "/" + AppDelegate::kDataDirName;
         std::error_code ec;
         fs::remove_all(m_dataDir, ec);

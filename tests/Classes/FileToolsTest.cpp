@@ -17,6 +17,7 @@
 extern "C" {
 #include "lauxlib.h"
 #include "lua.h"
+#include "TestEnv.h"
 }
 
 namespace fs = std::filesystem;
@@ -33,7 +34,7 @@ protected:
         m_name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         m_cache = m_caches + "/" + m_name;
         m_outside = m_root + "/outside_" + m_name;
-        setenv("XDG_CACHE_HOME", m_caches.c_str(), 1);
+        setTestFolderEnv("XDG_CACHE_HOME", m_caches);
         cocos2d::CCLogSetSink([this](const std::string& line) { m_log.push_back(line); });
     }
     void TearDown() override {
@@ -62,6 +63,8 @@ protected:
 };
 
 TEST_F(FileToolsTest, StorageDirComesFromXdgCacheHomeElseHomeCache) {
+    std::error_code ec;
+    fs::remove_all(m_caches, ec);  // a missing storage directory is made by the constructor
     FileTools tools;
     EXPECT_EQ(tools.getStorageDir(), m_caches);
     EXPECT_TRUE(fs::is_directory(m_caches)) << "construction creates the storage directory";
@@ -70,12 +73,12 @@ TEST_F(FileToolsTest, StorageDirComesFromXdgCacheHomeElseHomeCache) {
     const char* savedHome = getenv("HOME");
     std::string saved = savedHome ? savedHome : "";
     std::string home = m_outside + "/home";
-    setenv("HOME", home.c_str(), 1);
+    setTestFolderEnv("HOME", home);
     setenv("XDG_CACHE_HOME", "relative/dir", 1);
     EXPECT_EQ(tools.getStorageDir(), home + "/.cache");
     unsetenv("XDG_CACHE_HOME");
     EXPECT_EQ(tools.getStorageDir(), home + "/.cache");
-    setenv("XDG_CACHE_HOME", (m_caches + "///").c_str(), 1);
+    setTestFolderEnv("XDG_CACHE_HOME", m_caches + "///");
     EXPECT_EQ(tools.getStorageDir(), m_caches);
     setenv("HOME", saved.c_str(), 1);
 }

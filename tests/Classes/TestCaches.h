@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "TestEnv.h"
 
 inline std::string testProcessRoot() {
     static const std::string root = [] {
@@ -20,7 +21,7 @@ inline std::string testProcessRoot() {
 
 inline std::string useTestCaches() {
     std::string caches = testProcessRoot() + "/caches";
-    setenv("XDG_CACHE_HOME", caches.c_str(), 1);
+    setTestFolderEnv("XDG_CACHE_HOME", caches);
     return caches;
 }
 

@@ -14,6 +14,7 @@
 #include <zip.h>
 
 #include "cocos2d.h"
+#include "TestEnv.h"
 
 USING_NS_CC;
 
@@ -387,7 +388,7 @@ TEST_F(FilesTest, ZipMembersAreReadWhole) {
 TEST_F(FilesTest, WritablePathFollowsXdgConfigHome) {
     const char* old = getenv("XDG_CONFIG_HOME");
     std::string saved = old ? old : "";
-    setenv("XDG_CONFIG_HOME", (root + "xdg").c_str(), 1);
+    setTestFolderEnv("XDG_CONFIG_HOME", root + "xdg");
     std::string w = fu->getWritablePath();
     EXPECT_EQ(root + "xdg/brightmoor/", w);
     struct stat st;

@@ -14,6 +14,7 @@
 #include "Shell.h"
 #include "ShellWindow.h"
 #include "SimpleAudioEngine.h"
+#include "TestEnv.h"
 
 using namespace brightmoor;
 USING_NS_CC;
@@ -78,7 +79,7 @@ protected:
         char tmpl[] = "/tmp/bm_shell_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         m_root = tmpl;
-        setenv("XDG_CACHE_HOME", (m_root + "/caches").c_str(), 1);
+        setTestFolderEnv("XDG_CACHE_HOME", m_root + "/caches");
         m_bundle = BM_TEST_DATA_DIR_BUNDLE;
     }
     void TearDown() override {
