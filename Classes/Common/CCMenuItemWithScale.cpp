@@ -14,14 +14,13 @@ CCMenuItemWithScale* CCMenuItemWithScale::create(CCNode* normal, CCNode* selecte
     return create(normal, selected, disabled, nullptr, nullptr);
 }
 
-CCMenuItemWithScale* CCMenuItemWithScale::create(CCNode* normal, CCNode* selected,
-                                                 CCObject* target, SEL_MenuHandler selector) {
+CCMenuItemWithScale* CCMenuItemWithScale::create(CCNode* normal, CCNode* selected, CCObject* target,
+                                                 SEL_MenuHandler selector) {
     return create(normal, selected, nullptr, target, selector);
 }
 
-CCMenuItemWithScale* CCMenuItemWithScale::create(CCNode* normal, CCNode* selected,
-                                                 CCNode* disabled, CCObject* target,
-                                                 SEL_MenuHandler selector) {
+CCMenuItemWithScale* CCMenuItemWithScale::create(CCNode* normal, CCNode* selected, CCNode* disabled,
+                                                 CCObject* target, SEL_MenuHandler selector) {
     CCMenuItemWithScale* item = new CCMenuItemWithScale();
     if (item->initWithNormalSprite(normal, selected, disabled, target, selector)) {
         item->autorelease();
@@ -31,9 +30,8 @@ CCMenuItemWithScale* CCMenuItemWithScale::create(CCNode* normal, CCNode* selecte
     return nullptr;
 }
 
-bool CCMenuItemWithScale::initWithNormalSprite(CCNode* normal, CCNode* selected,
-                                               CCNode* disabled, CCObject* target,
-                                               SEL_MenuHandler selector) {
+bool CCMenuItemWithScale::initWithNormalSprite(CCNode* normal, CCNode* selected, CCNode* disabled,
+                                               CCObject* target, SEL_MenuHandler selector) {
     if (!CCMenuItemSprite::initWithNormalSprite(normal, selected, disabled, target, selector)) {
         return false;
     }

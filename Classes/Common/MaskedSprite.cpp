@@ -23,8 +23,9 @@ CCSprite* MaskedSprite::createMaskedSprite(CCSprite* src, const char* mask, floa
         CCLog("MaskedSprite: the picture or the mask has no area");
         return nullptr;
     }
-    CCRenderTexture* target = CCRenderTexture::create(
-        static_cast<int>(size.width), static_cast<int>(size.height), kCCTexture2DPixelFormat_RGBA4444);
+    CCRenderTexture* target =
+        CCRenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height),
+                                kCCTexture2DPixelFormat_RGBA4444);
     if (!target) {
         return nullptr;
     }

@@ -1,14 +1,10 @@
 -- Grey sprites, greying any node, masked sprites: pixel probes on real GL frames.
 local t = require "testkit"
+local w = dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") .. "/support/widgets.lua")
 
-local here = debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$")
-if here:sub(1, 1) ~= "/" then here = os.getenv("PWD") .. "/" .. here end
-CCFileUtils:sharedFileUtils():addSearchPath(here .. "/data/widgets")
 CCSpriteFrameCache:sharedSpriteFrameCache():addSpriteFramesWithFile("masks.plist")
 
-local function scene()
-    return CCDirector:sharedDirector():getRunningScene()
-end
+local scene = w.scene
 
 local function show(node, x, y)
     node:setPosition(ccp(x, y))
@@ -20,7 +16,7 @@ local function near(actual, expected, what)
     t.ok(math.abs(actual - expected) <= 2, what .. ": expected about " .. expected .. ", got " .. actual)
 end
 
-t.test("a grey sprite of pure red shows level 76 whatever its colour and opacity", function()
+w.test("a grey sprite of pure red shows level 76 whatever its colour and opacity", function()
     local gray = GraySprite:create("red.png")
     t.ok(gray ~= nil, "made from a file")
     gray:setColor(ccc3(0, 255, 0))
@@ -39,7 +35,7 @@ t.test("a grey sprite of pure red shows level 76 whatever its colour and opacity
     t.eq(g, 0, "plain green")
 end)
 
-t.test("grey sprites from frames and textures, and their failures", function()
+w.test("grey sprites from frames and textures, and their failures", function()
     t.ok(GraySprite:createWithSpriteFrameName("red_frame.png") ~= nil, "from a cached frame")
     t.ok(GraySprite:createWithSpriteFrameName("no_frame.png") == nil, "nil for an uncached frame")
     t.ok(GraySprite:create("no_such.png") == nil, "nil for a missing file")
@@ -50,7 +46,7 @@ t.test("grey sprites from frames and textures, and their failures", function()
     near(t.pixel(480, 500), 76, "grey from initWithTexture")
 end)
 
-t.test("AddColorGray greys a node through the shared program, RemoveColorGray restores it", function()
+w.test("AddColorGray greys a node through the shared program, RemoveColorGray restores it", function()
     local utils = ColorUtils:sharedColorUtils()
     t.ok(utils == ColorUtils:sharedColorUtils(), "one shared object")
     local sprite = CCSprite:create("red.png")
@@ -72,7 +68,7 @@ t.test("AddColorGray greys a node through the shared program, RemoveColorGray re
     utils:RemoveColorGray(nil)  -- logged, no failure
 end)
 
-t.test("a mask of another size is stretched over the picture", function()
+w.test("a mask of another size is stretched over the picture", function()
     -- the 64 x 32 picture, the 16 x 16 mask opaque on its left half
     local src = CCSprite:create("red.png")
     local masked = MaskedSprite:createMaskedSprite(src, "half_mask.png", 0)
@@ -89,7 +85,7 @@ t.test("a mask of another size is stretched over the picture", function()
     t.ok(r > 200, "the stretch reaches the picture's corner")
 end)
 
-t.test("masking without a picture or with an uncached mask gives nil", function()
+w.test("masking without a picture or with an uncached mask gives nil", function()
     t.ok(MaskedSprite:createMaskedSprite(nil, "half_mask.png", 0) == nil, "no picture")
     t.ok(MaskedSprite:createMaskedSprite(CCSprite:create("red.png"), "nope.png", 0) == nil, "no mask")
     t.ok(MaskedSprite:createMaskedSprite(CCSprite:create(), "half_mask.png", 0) == nil, "no area")

@@ -1,14 +1,10 @@
 -- MySprite: touch-began, touch-end, release, long press, double tap, tap zones, setMyTag and
 -- the radio window, with touches at world points and the test clock.
 local t = require "testkit"
+local w = dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") .. "/support/widgets.lua")
 
-local here = debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$")
-if here:sub(1, 1) ~= "/" then here = os.getenv("PWD") .. "/" .. here end
-CCFileUtils:sharedFileUtils():addSearchPath(here .. "/data/widgets")
 
-local function scene()
-    return CCDirector:sharedDirector():getRunningScene()
-end
+local scene = w.scene
 
 -- A 200 x 200 sprite whose bottom-left corner is at (x, y), with every handler counting.
 local function spriteAt(x, y)
@@ -35,7 +31,7 @@ end
 local function press(x, y) t.touch("began", 1, x, y) end
 local function lift(x, y) t.touch("ended", 1, x, y) end
 
-t.test("a tap in the middle runs begin, end, release and single in that order", function()
+w.test("a tap in the middle runs begin, end, release and single in that order", function()
     local s, calls = spriteAt(100, 100)
     press(200, 200)
     lift(200, 200)
@@ -45,7 +41,7 @@ t.test("a tap in the middle runs begin, end, release and single in that order", 
     t.ok(s.touchBeginTime == MySprite:millisecondNow(), "touchBeginTime is the press time")
 end)
 
-t.test("touches on the content edge are taken, outside they are not", function()
+w.test("touches on the content edge are taken, outside they are not", function()
     local cases = {
         { 100, 100, true }, { 300, 300, true }, { 300, 150, true },
         { 99.5, 150, false }, { 150, 300.5, false },
@@ -60,7 +56,7 @@ t.test("touches on the content edge are taken, outside they are not", function()
     end
 end)
 
-t.test("double tap: 299 ms fires, 300 ms re-arms, a third quick release only arms", function()
+w.test("double tap: 299 ms fires, 300 ms re-arms, a third quick release only arms", function()
     local _, calls = spriteAt(100, 100)
     local function doubles()
         local n = 0
@@ -82,7 +78,7 @@ t.test("double tap: 299 ms fires, 300 ms re-arms, a third quick release only arm
     t.eq(singles, 4, "every release in the zone is also a single tap")
 end)
 
-t.test("long press fires once at 0.6 s, also after a cancel, and the release still reports", function()
+w.test("long press fires once at 0.6 s, also after a cancel, and the release still reports", function()
     local _, calls = spriteAt(100, 100)
     press(200, 200)
     t.step(35)
@@ -109,7 +105,7 @@ t.test("long press fires once at 0.6 s, also after a cancel, and the release sti
     t.eq(table.concat(calls3, " "), "begin end release single", "a short press has no long press")
 end)
 
-t.test("tap zones: a centre box without a size, the whole sprite with one", function()
+w.test("tap zones: a centre box without a size, the whole sprite with one", function()
     -- centre (200, 200): the box is 175 < x < 225, 150 < y < 250
     local cases = {
         { 200, 200, true }, { 224, 249, true }, { 225, 200, false }, { 200, 150, false },
@@ -141,7 +137,7 @@ t.test("tap zones: a centre box without a size, the whole sprite with one", func
     t.eq(calls[#calls], "release", "but still a release")
 end)
 
-t.test("setMyTag adds b, or 10 minus b for negative b", function()
+w.test("setMyTag adds b, or 10 minus b for negative b", function()
     local s = MySprite:create()
     local cases = { { 3, -2, 15 }, { 3, 2, 5 }, { 3, 0, 3 }, { 0, -1, 11 }, { 7.9, 1.9, 8 } }
     for _, c in ipairs(cases) do
@@ -152,7 +148,7 @@ t.test("setMyTag adds b, or 10 minus b for negative b", function()
     t.ok(type(s:getMyTag()) == "number", "extreme values wrap instead of failing")
 end)
 
-t.test("inside a radio menu item the sprite only takes touches in the menu's window", function()
+w.test("inside a radio menu item the sprite only takes touches in the menu's window", function()
     local item = CCMenuItemSprite:create(CCSprite:create("red.png"), nil)
     local menu = CCMenuRadio:createWithItem(item)
     menu:setPosition(ccp(0, 0))
@@ -180,7 +176,7 @@ t.test("inside a radio menu item the sprite only takes touches in the menu's win
     t.ok(calls == nil, "no other handler")
 end)
 
-t.test("create forms: empty name, a file, frames, and bad arguments", function()
+w.test("create forms: empty name, a file, frames, and bad arguments", function()
     t.ok(MySprite:create("") ~= nil, "an empty file name is an empty sprite")
     local s = MySprite:create("red.png")
     t.eq(s:getContentSize().width, 64, "from a file")
@@ -194,7 +190,7 @@ t.test("create forms: empty name, a file, frames, and bad arguments", function()
     t.ok(tolua.type(s.__CCTouchDelegate__) == "CCTouchDelegate", "second base accessor")
 end)
 
-t.test("the delegate priority and swallow flag apply at the next onEnter", function()
+w.test("the delegate priority and swallow flag apply at the next onEnter", function()
     local layerTouches = 0
     local layer = CCLayer:create()
     layer:registerScriptTouchHandler(function() layerTouches = layerTouches + 1; return true end,
