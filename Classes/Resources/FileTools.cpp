@@ -13,6 +13,7 @@
 
 #include "BrightmoorConfig.h"
 #include "CCCommon.h"
+#include "CCPathGuard.h"
 
 extern "C" {
 #include "lua.h"
@@ -20,6 +21,7 @@ extern "C" {
 
 namespace fs = std::filesystem;
 using cocos2d::CCLog;
+using cocos2d::CCPathGuard;
 
 namespace {
 
@@ -43,23 +45,6 @@ std::string homeDirectory() {
         return found->pw_dir;
     }
     return "/tmp";
-}
-
-// The directory as the file system sees it: symbolic links of the existing part resolved.
-std::string resolved(const std::string& path) {
-    std::error_code ec;
-    fs::path p = fs::weakly_canonical(fs::path(path), ec);
-    if (ec)
-        p = fs::path(path).lexically_normal();
-    return withoutTrailingSlashes(p.string());
-}
-
-bool startsWithDir(const std::string& path, const std::string& root) {
-    if (root == "/")
-        return !path.empty() && path[0] == '/';
-    if (path.compare(0, root.size(), root) != 0)
-        return false;
-    return path.size() == root.size() || path[root.size()] == '/';
 }
 
 }  // namespace
@@ -99,7 +84,7 @@ std::string FileTools::getDownloadDir() {
 bool FileTools::createDir(const char* relativePath) {
     std::string rel = relativePath ? relativePath : "";
     std::string path = m_storageDir + "/" + rel + "/";
-    if (hasParentReference(rel) || !resolvesInside(m_storageDir, path)) {
+    if (CCPathGuard::hasParentReference(rel) || !CCPathGuard::isInside(m_storageDir, path)) {
         CCLog("FileTools: refused directory %s: it leads outside %s", rel.c_str(),
               m_storageDir.c_str());
         return false;
@@ -118,13 +103,21 @@ bool FileTools::createDir(const char* relativePath) {
 void FileTools::setDirName(const char* name) {
     std::string n = name ? name : "";
     std::string dir = m_storageDir + "/" + n;
-    if (hasParentReference(n) || !resolvesInside(m_storageDir, dir)) {
+    if (CCPathGuard::hasParentReference(n) || !CCPathGuard::isInside(m_storageDir, dir)) {
         CCLog("FileTools: refused directory name %s: it leads outside %s", n.c_str(),
               m_storageDir.c_str());
         return;
     }
-    m_dirName = n;
     createDir(n.c_str());
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        CCLog(
+            "FileTools: cannot use directory name %s: the directory cannot be made; the "
+            "download cache stays %s",
+            n.c_str(), getDownloadDir().c_str());
+        return;
+    }
+    m_dirName = n;
 }
 
 bool FileTools::isFileExistInCache(const char* name) {
@@ -133,7 +126,7 @@ bool FileTools::isFileExistInCache(const char* name) {
         return false;
     std::string downloadDir = getDownloadDir();
     std::string path = downloadDir + "/" + n;
-    if (hasParentReference(n) || !resolvesInside(downloadDir, path)) {
+    if (CCPathGuard::hasParentReference(n) || !CCPathGuard::isInside(downloadDir, path)) {
         CCLog("FileTools: refused file name %s: it leads outside %s", n.c_str(),
               downloadDir.c_str());
         return false;
@@ -149,29 +142,6 @@ std::string FileTools::getBuddle() {
 void FileTools::setBundlePath(const std::string& path) {
     std::lock_guard<std::mutex> lock(g_bundleMutex);
     g_bundlePath = withoutTrailingSlashes(path);
-}
-
-bool FileTools::hasParentReference(const std::string& name) {
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(start, end - start, "..") == 0 && end - start == 2)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-bool FileTools::resolvesInside(const std::string& root, const std::string& path) {
-    if (path.find('\0') != std::string::npos)
-        return false;
-    std::string lexicalRoot = withoutTrailingSlashes(fs::path(root).lexically_normal().string());
-    std::string lexicalPath = withoutTrailingSlashes(fs::path(path).lexically_normal().string());
-    if (!startsWithDir(lexicalPath, lexicalRoot))
-        return false;
-    return startsWithDir(resolved(path), resolved(root));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -217,15 +187,20 @@ bool CCResourceFileData::writeFile() {
     }
     std::string downloadDir = FileTools::sharedFileTools()->getDownloadDir();
     std::string target = downloadDir + m_name;
-    if (FileTools::hasParentReference(m_name) || !FileTools::resolvesInside(downloadDir, target) ||
-        withoutTrailingSlashes(fs::path(target).lexically_normal().string()) ==
-            withoutTrailingSlashes(fs::path(downloadDir).lexically_normal().string())) {
+    // The name is appended as it stands, so it must begin with "/" to land inside the folder.
+    size_t first = m_name.find_first_not_of('/');
+    std::string relative = first == std::string::npos ? std::string() : m_name.substr(first);
+    if (m_name.empty() || m_name[0] != '/' || !CCPathGuard::isPlainRelativeName(relative) ||
+        !CCPathGuard::isInside(downloadDir, target)) {
         CCLog("file %s refused: it leads outside %s", m_name.c_str(), downloadDir.c_str());
         return false;
     }
-    FILE* fp = fopen(target.c_str(), "ab+");
+    FILE* fp = CCPathGuard::fopenForWrite(downloadDir, target, "ab+");
     if (!fp) {
-        CCLog("Write file %s failed", target.c_str());
+        if (errno == EXDEV || errno == ELOOP)
+            CCLog("file %s refused: it leads outside %s", m_name.c_str(), downloadDir.c_str());
+        else
+            CCLog("Write file %s failed", target.c_str());
         return false;
     }
     size_t written = fwrite(m_data, 1, m_length, fp);

@@ -2,8 +2,9 @@
 // and CCResourceFileData, a block of bytes appended to a file of that cache.
 //
 // Every name handed in from outside (scripts, server data) is relative to a cache directory and
-// must stay inside it: a name with a ".." part, or one that resolves through a symbolic link to
-// somewhere else, is refused with a log line and a false result.
+// must stay inside it (cocos2d::CCPathGuard decides): a name with a ".." part, or one that
+// resolves through a symbolic link to somewhere else or through a dangling link, is refused with
+// a log line and a false result.
 #ifndef __FILE_TOOLS_H__
 #define __FILE_TOOLS_H__
 
@@ -28,7 +29,9 @@ public:
     // Makes sure "<storage>/<relativePath>/" exists; true if it was created now, false if it
     // was already there, could not be made, or the path leads outside the storage directory.
     bool createDir(const char* relativePath);
-    // Names the download cache and creates it under the storage directory.
+    // Names the download cache and creates it under the storage directory. A name that leads
+    // outside, or whose directory cannot be made, is refused with a log line and the download
+    // cache stays where it was.
     void setDirName(const char* name);
     // Whether "<download dir>/<name>" exists and is readable.
     bool isFileExistInCache(const char* name);
@@ -39,12 +42,6 @@ public:
 
     // The shell names the bundle once at start; until then it is the source tree's game/.
     static void setBundlePath(const std::string& path);
-
-    // True when `path` (existing or not) lies inside the directory `root` once symbolic links of
-    // its existing part are resolved. `path` must not hold ".." parts (see hasParentReference).
-    static bool resolvesInside(const std::string& root, const std::string& path);
-    // True when one of the "/"-separated parts of `name` is "..".
-    static bool hasParentReference(const std::string& name);
 
     // Readable and writable by the scripts; nothing else uses it.
     std::string projectName;
@@ -67,8 +64,8 @@ public:
     virtual ~CCResourceFileData();
 
     // Appends the bytes to "<download dir><name>", creating the file when needed. False when
-    // there are no bytes, when the name leads outside the download directory, or when the file
-    // cannot be written.
+    // there are no bytes, when the name leads outside the download directory (a symbolic link
+    // at the last part is never followed), or when the file cannot be written.
     bool writeFile();
 
     const std::string& getName() const { return m_name; }

@@ -5,6 +5,7 @@
 
 #include "CCCommon.h"
 #include "CCFileUtils.h"
+#include "CCPathGuard.h"
 #include "FileTools.h"
 #include "ProtocolPacket.h"
 
@@ -16,7 +17,7 @@ ProtocolPacket* FileTools::getInstanceConfig(const char* mapName) {
         return nullptr;
     // The name may come from server data: it must not lead out of the Terrain folder.
     std::string name = mapName;
-    if (name.empty() || name[0] == '/' || hasParentReference(name)) {
+    if (!CCPathGuard::isPlainRelativeName(name)) {
         CCLog("map configuration %s refused: it leads outside Terrain/", mapName);
         return nullptr;
     }

@@ -165,8 +165,6 @@ TEST_F(FileToolsTest, ParentReferencesAreRefused) {
 
     // A ".." inside a longer part is an ordinary name.
     EXPECT_TRUE(tools.createDir((m_name + "/a..b").c_str()));
-    EXPECT_FALSE(FileTools::hasParentReference("a..b/..c/"));
-    EXPECT_TRUE(FileTools::hasParentReference("a/../b"));
     fs::remove(m_caches + "/secret.txt");
 }
 
@@ -202,6 +200,36 @@ TEST_F(FileToolsTest, SymlinkLeadingOutIsRefused) {
     CCResourceFileData viaInsideLink("/alias/more.bin", "abc", 3);
     EXPECT_TRUE(viaInsideLink.writeFile());
     EXPECT_EQ(fs::file_size(m_cache + "/real/more.bin"), 3u);
+}
+
+// A link whose target does not exist yet resolves like a plain name; opening it would create
+// the target wherever it points.
+TEST_F(FileToolsTest, DanglingLinkLeadingOutIsNotFollowed) {
+    FileTools::sharedFileTools()->setDirName(m_name.c_str());
+    fs::create_directories(m_outside);
+    fs::create_symlink(m_outside + "/planted.bin", m_cache + "/dangling.bin");
+    CCResourceFileData data("/dangling.bin", "abc", 3);
+    EXPECT_FALSE(data.writeFile());
+    EXPECT_FALSE(fs::exists(m_outside + "/planted.bin"));
+    EXPECT_TRUE(logged("refused"));
+    EXPECT_FALSE(FileTools::sharedFileTools()->isFileExistInCache("dangling.bin"));
+}
+
+// A directory name the file system cannot make keeps the download cache where it was.
+TEST_F(FileToolsTest, DirNameThatCannotBeMadeKeepsTheOldFolder) {
+    FileTools tools;
+    tools.setDirName(m_name.c_str());
+    m_log.clear();
+    std::string tooLong(300, 'n');
+    tools.setDirName(tooLong.c_str());
+    EXPECT_EQ(tools.getDownloadDir(), m_cache);
+    EXPECT_TRUE(logged("cannot use directory name"));
+
+    writeText(m_cache + "/blocker", "a file where the folder would go");
+    m_log.clear();
+    tools.setDirName((m_name + "/blocker").c_str());
+    EXPECT_EQ(tools.getDownloadDir(), m_cache);
+    EXPECT_TRUE(logged("cannot use directory name"));
 }
 
 TEST_F(FileToolsTest, WriteFileAppends) {

@@ -1,0 +1,212 @@
+#include "CCPathGuard.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace cocos2d {
+
+namespace {
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+bool hasNul(const std::string& s) {
+    return s.find('\0') != std::string::npos;
+}
+
+// True when `path` is `dir` or lies below it, comparing whole parts ("/a/bc" is not below "/a/b").
+bool isBelowOrSame(const std::string& path, const std::string& dir) {
+    if (dir == "/")
+        return !path.empty() && path[0] == '/';
+    if (path.compare(0, dir.size(), dir) != 0)
+        return false;
+    return path.size() == dir.size() || path[dir.size()] == '/';
+}
+
+std::vector<std::string> parts(const std::string& path) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (!part.empty() && part != ".")
+            out.push_back(part);
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string lexical(const std::string& path) {
+    return withoutTrailingSlashes(fs::path(path).lexically_normal().string());
+}
+
+// What the descriptor really is, as the kernel names it; empty when it cannot say.
+std::string openedPath(int fd) {
+    char link[64];
+    snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+    char buf[PATH_MAX + 1];
+    ssize_t n = readlink(link, buf, PATH_MAX);
+    if (n <= 0)
+        return std::string();
+    return std::string(buf, static_cast<size_t>(n));
+}
+
+}  // namespace
+
+bool CCPathGuard::hasParentReference(const std::string& name) {
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (end - start == 2 && name.compare(start, 2, "..") == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool CCPathGuard::isPlainRelativeName(const std::string& name) {
+    return !name.empty() && name[0] != '/' && !hasNul(name) && !hasParentReference(name);
+}
+
+std::string CCPathGuard::resolve(const std::string& path) {
+    if (path.empty() || hasNul(path))
+        return std::string();
+    std::error_code ec;
+    std::string absolute = path[0] == '/' ? path : fs::absolute(fs::path(path), ec).string();
+    if (ec)
+        return std::string();
+
+    // The longest leading part that exists as a directory entry (a link counts, dangling or not).
+    std::vector<std::string> all = parts(absolute);
+    std::string existing = "/";
+    size_t used = 0;
+    for (; used < all.size(); ++used) {
+        std::string next = (existing == "/" ? "/" : existing + "/") + all[used];
+        struct stat st;
+        if (lstat(next.c_str(), &st) != 0)
+            break;
+        existing = next;
+    }
+
+    char* real = realpath(existing.c_str(), nullptr);
+    if (!real)
+        return std::string();  // a dangling link, a loop, or a part that vanished meanwhile
+    std::string out = real;
+    free(real);
+    for (size_t i = used; i < all.size(); ++i)
+        out += (out == "/" ? "" : "/") + all[i];
+    return lexical(out);
+}
+
+bool CCPathGuard::isInside(const std::string& root, const std::string& path) {
+    if (root.empty() || path.empty() || hasNul(root) || hasNul(path))
+        return false;
+    std::string dir = withoutTrailingSlashes(root);
+
+    // No ".." after the directory: through a link, "link/.." is the link target's parent.
+    std::string rest = isBelowOrSame(path, dir) ? path.substr(dir.size()) : path;
+    if (hasParentReference(rest))
+        return false;
+    if (!isBelowOrSame(lexical(path), lexical(dir)))
+        return false;
+
+    std::string resolvedDir = resolve(dir);
+    std::string resolvedPath = resolve(path);
+    if (resolvedDir.empty() || resolvedPath.empty())
+        return false;
+    return isBelowOrSame(resolvedPath, resolvedDir);
+}
+
+bool CCPathGuard::join(const std::string& root, const std::string& name, std::string* out) {
+    if (!isPlainRelativeName(name))
+        return false;
+    std::string joined = withoutTrailingSlashes(root) + "/" + name;
+    if (!isInside(root, joined))
+        return false;
+    if (out)
+        *out = joined;
+    return true;
+}
+
+int CCPathGuard::openForWrite(const std::string& root, const std::string& path, int flags,
+                              mode_t mode) {
+    if (!isInside(root, path)) {
+        errno = EXDEV;
+        return -1;
+    }
+    // Truncation waits until the descriptor is known to be the right file.
+    bool truncate = (flags & O_TRUNC) != 0;
+    int fd = open(path.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -1;
+
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    std::string opened = openedPath(fd);
+    std::string resolvedRoot = resolve(root);
+    if (!opened.empty() && (resolvedRoot.empty() || !isBelowOrSame(opened, resolvedRoot))) {
+        close(fd);
+        errno = EXDEV;
+        return -1;
+    }
+    if (truncate && ftruncate(fd, 0) != 0) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+        return -1;
+    }
+    return fd;
+}
+
+FILE* CCPathGuard::fopenForWrite(const std::string& root, const std::string& path,
+                                 const char* mode) {
+    std::string m = mode ? mode : "";
+    m.erase(std::remove(m.begin(), m.end(), 'b'), m.end());
+    int flags;
+    if (m == "w")
+        flags = O_WRONLY | O_CREAT | O_TRUNC;
+    else if (m == "w+")
+        flags = O_RDWR | O_CREAT | O_TRUNC;
+    else if (m == "a")
+        flags = O_WRONLY | O_CREAT | O_APPEND;
+    else if (m == "a+")
+        flags = O_RDWR | O_CREAT | O_APPEND;
+    else {
+        errno = EINVAL;
+        return nullptr;
+    }
+    int fd = openForWrite(root, path, flags);
+    if (fd < 0)
+        return nullptr;
+    FILE* fp = fdopen(fd, mode);
+    if (!fp) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return fp;
+}
+
+}  // namespace cocos2d
