@@ -10,7 +10,7 @@ PACKAGES=(
   libssl-dev libcurl4-openssl-dev zlib1g-dev libminizip-dev libtinyxml2-dev rapidjson-dev
   libpng-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libsdl2-dev libsdl2-mixer-dev
-  libsecret-1-dev
+  libsecret-1-dev libcpp-httplib-dev
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth dbus python3
 )

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What `make run` runs after the build: the local dev server (when it was built) and the client
-# on the bundled game — in a window when a display exists, otherwise headless with a screenshot.
+# What `make run` runs after the build: the local dev server (when it was built: the game protocol
+# on port 7000 and HTTP on 8765, the build settings' service address, serving
+# tools/devserver/files) and the client on the bundled game — in a window when a display exists, otherwise headless with a screenshot.
 # Exits with the client's status.
 set -uo pipefail
 
@@ -26,9 +27,9 @@ trap stop_server EXIT
 trap 'stop_server; exit 130' INT TERM
 
 if [ -x "$DEVSERVER" ]; then
-  "$DEVSERVER" --host 127.0.0.1 &
+  "$DEVSERVER" --host 127.0.0.1 --port 7000 --http-port 8765 &
   server_pid=$!
-  echo "run.sh: dev server started (pid $server_pid)"
+  echo "run.sh: dev server started (pid $server_pid): game on 7000, HTTP on 8765"
   sleep 0.3
   if ! kill -0 "$server_pid" 2>/dev/null; then
     echo "run.sh: the dev server stopped at once; running the client without it" >&2

@@ -1,5 +1,6 @@
-// Runs build/bin/brightmoor-devserver on 127.0.0.1 with a port the system picks, for tests and
-// benchmarks that talk to it; stops it when destroyed. port() is 0 when it did not start.
+// Runs build/bin/brightmoor-devserver on 127.0.0.1 with ports the system picks (game and HTTP),
+// for tests and benchmarks that talk to it; stops it when destroyed. port() and httpPort() are
+// 0 when it did not start. `extraArgs` go on its command line (for example "--http-root", DIR).
 #ifndef BRIGHTMOOR_TESTS_DEV_SERVER_PROCESS_H
 #define BRIGHTMOOR_TESTS_DEV_SERVER_PROCESS_H
 
@@ -10,13 +11,15 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
 class DevServerProcess {
 public:
     // binaryDir: the build root (its bin/ holds the dev server).
-    explicit DevServerProcess(const std::string& binaryDir) {
+    explicit DevServerProcess(const std::string& binaryDir,
+                              const std::vector<std::string>& extraArgs = {}) {
         std::string binary = binaryDir + "/bin/brightmoor-devserver";
         int out[2];
         if (pipe(out) != 0)
@@ -25,15 +28,21 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        const char* argv[] = {binary.c_str(), "--port", "0", "--host", "127.0.0.1", nullptr};
-        if (posix_spawn(&m_pid, binary.c_str(), &actions, nullptr, const_cast<char* const*>(argv),
-                        environ) != 0)
+        std::vector<const char*> argv = {binary.c_str(), "--port",      "0", "--http-port",
+                                         "0",            "--host", "127.0.0.1"};
+        for (const std::string& arg : extraArgs)
+            argv.push_back(arg.c_str());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, binary.c_str(), &actions, nullptr,
+                        const_cast<char* const*>(argv.data()), environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         FILE* lines = fdopen(out[0], "r");
-        if (lines && std::fscanf(lines, "listening on %d", &m_port) != 1)
+        if (lines && std::fscanf(lines, "listening on %d\n", &m_port) != 1)
             m_port = 0;
+        if (lines && m_port && std::fscanf(lines, "http on %d", &m_httpPort) != 1)
+            m_httpPort = 0;
         if (lines)
             std::fclose(lines);
     }
@@ -47,10 +56,14 @@ public:
     DevServerProcess& operator=(const DevServerProcess&) = delete;
 
     int port() const { return m_port; }
+    int httpPort() const { return m_httpPort; }
+    // "http://127.0.0.1:PORT" (no trailing "/").
+    std::string httpBase() const { return "http://127.0.0.1:" + std::to_string(m_httpPort); }
 
 private:
     pid_t m_pid = -1;
     int m_port = 0;
+    int m_httpPort = 0;
 };
 
 #endif

@@ -1,0 +1,121 @@
+// brightmoor-devserver: a local game server and HTTP service for development and tests. The
+// game side speaks the client's wire format on plain sockets and OpenSSL, sharing no code with
+// the client library, so the client is tested against a separate implementation; the HTTP side
+// serves files, the push endpoint and fault switches. README.md has both protocols.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "http.h"
+#include "log.h"
+#include "loop.h"
+#include "protocol.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void onSignal(int) {
+    g_stop = 1;
+}
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: brightmoor-devserver [--host ADDRESS] [--port N] [--clock-offset MS]\n"
+                 "                            [--http-port N] [--http-root DIR] [--no-http]\n"
+                 "                            [--verbose]\n"
+                 "  A port of 0 picks a free one; the first lines on standard output are\n"
+                 "  \"listening on PORT\" (game) and \"http on PORT\".\n");
+}
+
+bool parsePort(const char* text, int* port) {
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (!end || *end || value < 0 || value > 65535)
+        return false;
+    *port = (int)value;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string host = "127.0.0.1";
+    int port = 7000;
+    int httpPort = 8765;
+    std::string httpRoot = BM_DEVSERVER_FILES;
+    bool http = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--host" && hasValue) {
+            host = argv[++i];
+        } else if (arg == "--port" && hasValue) {
+            if (!parsePort(argv[++i], &port)) {
+                usage();
+                return 2;
+            }
+        } else if (arg == "--http-port" && hasValue) {
+            if (!parsePort(argv[++i], &httpPort)) {
+                usage();
+                return 2;
+            }
+        } else if (arg == "--http-root" && hasValue) {
+            httpRoot = argv[++i];
+        } else if (arg == "--no-http") {
+            http = false;
+        } else if (arg == "--clock-offset" && hasValue) {
+            devserver::setClockOffset(std::strtoll(argv[++i], nullptr, 10));
+        } else if (arg == "--verbose") {
+            devserver::setVerbose(true);
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    signal(SIGPIPE, SIG_IGN);
+    struct sigaction stop;
+    std::memset(&stop, 0, sizeof stop);
+    stop.sa_handler = onSignal;
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
+
+    devserver::GameLoop game;
+    if (!game.listenOn(host, port)) {
+        std::fprintf(stderr, "brightmoor-devserver: cannot listen on %s:%d (%s)\n", host.c_str(),
+                     port, std::strerror(errno));
+        return 1;
+    }
+    std::unique_ptr<devserver::HttpService> service;
+    if (http) {
+        service.reset(new devserver::HttpService(httpRoot));
+        if (!service->bind(host, httpPort)) {
+            std::fprintf(stderr, "brightmoor-devserver: cannot listen for HTTP on %s:%d\n",
+                         host.c_str(), httpPort);
+            return 1;
+        }
+        // The HTTP threads leave the stop signals to the main thread, whose poll they wake.
+        sigset_t blocked, previous;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGINT);
+        sigaddset(&blocked, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+        service->start();
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+    std::printf("listening on %d\n", game.port());
+    if (service)
+        std::printf("http on %d\n", service->port());
+    std::fflush(stdout);
+    game.run(g_stop);
+    if (service)
+        service->stop();
+    return 0;
+}
