@@ -220,6 +220,8 @@ void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int u
         }
         return;
     }
+    // Registration changes made by the delegates wait until the delivery is over: every
+    // delegate registered when it began gets it (the handlers keep their delegates alive).
     ++m_nDispatchDepth;
     retain();  // a delegate may drop the last reference to the dispatcher
 
@@ -235,9 +237,6 @@ void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int u
             for (size_t i = 0; i < m_targetedHandlers.size(); ++i) {
                 CCTargetedTouchHandler* handler = asTargeted(m_targetedHandlers[i]);
                 CCTouchDelegate* delegate = handler->getDelegate();
-                if (isPendingRemoval(delegate)) {
-                    continue;
-                }
                 bool claimed = false;
                 if (uIndex == CCTOUCHBEGAN_INDEX) {
                     claimed = delegate->ccTouchBegan(touch, pEvent);
@@ -271,9 +270,6 @@ void CCTouchDispatcher::touches(CCSet* pTouches, CCEvent* pEvent, unsigned int u
     if (!m_standardHandlers.empty() && remaining->count() > 0) {
         for (size_t i = 0; i < m_standardHandlers.size(); ++i) {
             CCTouchDelegate* delegate = m_standardHandlers[i]->getDelegate();
-            if (isPendingRemoval(delegate)) {
-                continue;
-            }
             switch (uIndex) {
                 case CCTOUCHBEGAN_INDEX:
                     delegate->ccTouchesBegan(remaining, pEvent);

@@ -161,16 +161,26 @@ TEST_F(TouchDispatcherTest, StandardDelegatesGetTheTouchesNobodySwallowed) {
     third->release();
 }
 
-TEST_F(TouchDispatcherTest, RemovalDuringDispatchTakesEffectAtOnceForTheRemovedDelegate) {
+TEST_F(TouchDispatcherTest, RemovalDuringDispatchTakesEffectAfterTheDelivery) {
     Recorder* remover = make("remover");
     Recorder* victim = make("victim");
+    Recorder* watcher = make("watcher");
     dispatcher->addTargetedDelegate(remover, 0, false);
     dispatcher->addTargetedDelegate(victim, 10, false);
-    remover->onBegan = [&] { dispatcher->removeDelegate(victim); };
+    dispatcher->addStandardDelegate(watcher, 0);
+    remover->onBegan = [&] {
+        dispatcher->removeDelegate(victim);
+        dispatcher->removeDelegate(watcher);
+    };
+    phase(CCTOUCHBEGAN_INDEX);
+    // Both were registered when the delivery began: both get the rest of it.
+    EXPECT_EQ(g_events, (Events{"remover:began", "victim:began", "watcher:all-began:1"}));
+    EXPECT_EQ(dispatcher->findHandler(victim), nullptr);
+    EXPECT_EQ(dispatcher->findHandler(watcher), nullptr);
+    EXPECT_EQ(dispatcher->targetedHandlerCount(), 1u);
+    g_events.clear();
     phase(CCTOUCHBEGAN_INDEX);
     EXPECT_EQ(g_events, (Events{"remover:began"}));
-    EXPECT_EQ(dispatcher->findHandler(victim), nullptr);
-    EXPECT_EQ(dispatcher->targetedHandlerCount(), 1u);
 }
 
 TEST_F(TouchDispatcherTest, AdditionDuringDispatchWaitsForTheNextEvent) {
@@ -205,7 +215,7 @@ TEST_F(TouchDispatcherTest, RemoveThenReAddDuringDispatchKeepsTheDelegate) {
     dispatcher->addStandardDelegate(make("all"), 0);
     g_events.clear();
     phase(CCTOUCHBEGAN_INDEX);
-    EXPECT_EQ(g_events, (Events{"self:began"}));
+    EXPECT_EQ(g_events, (Events{"self:began", "all:all-began:1"}));
     EXPECT_EQ(dispatcher->targetedHandlerCount() + dispatcher->standardHandlerCount(), 0u);
 }
 
