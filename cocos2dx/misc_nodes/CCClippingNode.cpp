@@ -13,14 +13,46 @@ namespace {
 GLint s_stencilBits = -1;
 GLint s_layer = -1;
 
+// The child lists may hold other objects a script put there: only the node's children count.
 void setProgramRecursively(CCNode* node, CCGLProgram* program) {
     node->setShaderProgram(program);
     CCArray* children = node->getChildren();
     if (!children)
         return;
-    for (unsigned int i = 0; i < children->count(); ++i)
-        setProgramRecursively(static_cast<CCNode*>(children->objectAtIndex(i)), program);
+    for (unsigned int i = 0; i < children->count(); ++i) {
+        CCNode* child = dynamic_cast<CCNode*>(children->objectAtIndex(i));
+        if (child && child->getParent() == node)
+            setProgramRecursively(child, program);
+    }
 }
+
+// Marks a clipping node as working inside its stencil for the length of a scope. A stencil
+// that has come to hold its own clipping node (it was made an ancestor after setStencil) would
+// otherwise lead back into the same call without end.
+class StencilScope {
+public:
+    explicit StencilScope(bool& flag) : m_flag(flag), m_entered(!flag) {
+        if (!m_entered) {
+            static bool warned = false;
+            if (!warned) {
+                CCLog(
+                    "CCClippingNode: the stencil contains its own clipping node; that part is "
+                    "skipped");
+                warned = true;
+            }
+        }
+        m_flag = true;
+    }
+    ~StencilScope() {
+        if (m_entered)
+            m_flag = false;
+    }
+    bool entered() const { return m_entered; }
+
+private:
+    bool& m_flag;
+    bool m_entered;
+};
 
 // Covers the whole viewport (stencil writes only: the stencil function never passes).
 void drawFullViewportQuad() {
@@ -52,7 +84,7 @@ void drawFullViewportQuad() {
 }  // namespace
 
 CCClippingNode::CCClippingNode()
-    : m_pStencil(nullptr), m_fAlphaThreshold(1.0f), m_bInverted(false) {}
+    : m_pStencil(nullptr), m_fAlphaThreshold(1.0f), m_bInverted(false), m_bInStencil(false) {}
 
 CCClippingNode::~CCClippingNode() {
     CC_SAFE_RELEASE(m_pStencil);
@@ -96,9 +128,17 @@ bool CCClippingNode::init(CCNode* pStencil) {
     return true;
 }
 
+// The stencil is drawn, entered and left with this node: the node itself or one of its
+// ancestors would make each of those a loop.
 void CCClippingNode::setStencil(CCNode* pStencil) {
     if (pStencil == m_pStencil)
         return;
+    for (CCNode* n = this; pStencil && n; n = n->getParent()) {
+        if (n == pStencil) {
+            CCLog("setStencil: the stencil can't be the clipping node or one of its ancestors");
+            return;
+        }
+    }
     CC_SAFE_RETAIN(pStencil);
     CC_SAFE_RELEASE(m_pStencil);
     m_pStencil = pStencil;
@@ -106,29 +146,40 @@ void CCClippingNode::setStencil(CCNode* pStencil) {
 
 void CCClippingNode::onEnter() {
     CCNode::onEnter();
-    if (m_pStencil)
+    StencilScope scope(m_bInStencil);
+    if (m_pStencil && scope.entered())
         m_pStencil->onEnter();
 }
 
 void CCClippingNode::onEnterTransitionDidFinish() {
     CCNode::onEnterTransitionDidFinish();
-    if (m_pStencil)
+    StencilScope scope(m_bInStencil);
+    if (m_pStencil && scope.entered())
         m_pStencil->onEnterTransitionDidFinish();
 }
 
 void CCClippingNode::onExitTransitionDidStart() {
-    if (m_pStencil)
-        m_pStencil->onExitTransitionDidStart();
+    {
+        StencilScope scope(m_bInStencil);
+        if (m_pStencil && scope.entered())
+            m_pStencil->onExitTransitionDidStart();
+    }
     CCNode::onExitTransitionDidStart();
 }
 
 void CCClippingNode::onExit() {
-    if (m_pStencil)
-        m_pStencil->onExit();
+    {
+        StencilScope scope(m_bInStencil);
+        if (m_pStencil && scope.entered())
+            m_pStencil->onExit();
+    }
     CCNode::onExit();
 }
 
 void CCClippingNode::visit() {
+    // Drawn again from inside its own stencil: nothing more to draw.
+    if (m_bInStencil)
+        return;
     // The stencil bits of the framebuffer being drawn into (a render texture may have none).
     GLint bits = 0;
     glGetIntegerv(GL_STENCIL_BITS, &bits);
@@ -195,7 +246,10 @@ void CCClippingNode::visit() {
     }
     kmGLPushMatrix();
     transform();
-    m_pStencil->visit();
+    {
+        StencilScope scope(m_bInStencil);
+        m_pStencil->visit();
+    }
     kmGLPopMatrix();
 
     glDepthMask(currentDepthWriteMask);

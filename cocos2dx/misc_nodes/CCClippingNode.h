@@ -36,6 +36,8 @@ protected:
     CCNode* m_pStencil;
     GLfloat m_fAlphaThreshold;
     bool m_bInverted;
+    // Set while a call runs inside the stencil (see setStencil).
+    bool m_bInStencil;
 };
 
 NS_CC_END

@@ -198,6 +198,33 @@ TEST_F(DrawTest, ClippingNodeCutsChildrenToItsStencil) {
     }
 }
 
+// A stencil that is the clipping node or holds it would draw, enter and leave without end: it
+// is refused, and one that comes to hold the node later is skipped where it leads back.
+TEST_F(DrawTest, ClippingNodeStencilCannotLeadBackToItself) {
+    CCNode* root = CCNode::create();
+    CCClippingNode* clip = CCClippingNode::create();
+    root->addChild(clip);
+    clip->setStencil(clip);
+    EXPECT_EQ(nullptr, clip->getStencil());
+    clip->setStencil(root);
+    EXPECT_EQ(nullptr, clip->getStencil());
+
+    CCDrawNode* stencil = CCDrawNode::create();
+    CCPoint square[] = {CCPoint(100, 100), CCPoint(200, 100), CCPoint(200, 200), CCPoint(100, 200)};
+    stencil->drawPolygon(square, 4, ccc4f(1, 1, 1, 1), 0, ccc4f(0, 0, 0, 0));
+    clip->setStencil(stencil);
+    ASSERT_EQ(stencil, clip->getStencil());
+    clip->addChild(CCLayerColor::create(ccc4(255, 0, 0, 255)));
+    stencil->addChild(root);  // the stencil now holds its own clipping node
+    ASSERT_EQ(stencil, root->getParent());
+    drawFrame(stencil);
+    EXPECT_TRUE(near(pixel(150, 150), kRed));
+    EXPECT_TRUE(near(pixel(50, 150), kBlack));
+    stencil->onExit();
+    stencil->onEnter();
+    root->removeFromParent();  // takes the loop apart
+}
+
 TEST_F(DrawTest, ClippingAlphaThresholdIgnoresTransparentStencilPixels) {
     // Stencil sprite: left half transparent, right half opaque.
     std::vector<unsigned char> data(40 * 40 * 4, 0);
