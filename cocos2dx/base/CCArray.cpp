@@ -148,6 +148,7 @@ void CCArray::addObject(CCObject* object) {
         return;
     object->retain();
     data.push_back(object);
+    notifyAdded(object);
 }
 
 void CCArray::addObjectsFromArray(CCArray* otherArray) {
@@ -166,6 +167,7 @@ void CCArray::insertObject(CCObject* object, unsigned int index) {
         index = static_cast<unsigned int>(data.size());
     object->retain();
     data.insert(data.begin() + index, object);
+    notifyAdded(object);
 }
 
 void CCArray::removeLastObject(bool bReleaseObj) {
@@ -185,8 +187,7 @@ void CCArray::removeObjectAtIndex(unsigned int index, bool bReleaseObj) {
         return;
     CCObject* object = data[index];
     data.erase(data.begin() + index);
-    if (bReleaseObj)
-        object->release();
+    letGo(object, bReleaseObj);
 }
 
 void CCArray::removeObjectsInArray(CCArray* otherArray) {
@@ -202,7 +203,7 @@ void CCArray::removeAllObjects() {
     std::vector<CCObject*> objects;
     objects.swap(data);
     for (CCObject* o : objects)
-        o->release();
+        letGo(o, true);
 }
 
 void CCArray::fastRemoveObjectAtIndex(unsigned int index) {
@@ -211,7 +212,7 @@ void CCArray::fastRemoveObjectAtIndex(unsigned int index) {
     CCObject* object = data[index];
     data[index] = data.back();
     data.pop_back();
-    object->release();
+    letGo(object, true);
 }
 
 void CCArray::fastRemoveObject(CCObject* object) {
@@ -240,8 +241,8 @@ void CCArray::replaceObjectAtIndex(unsigned int index, CCObject* pObject, bool b
     pObject->retain();
     CCObject* old = data[index];
     data[index] = pObject;
-    if (bReleaseObject)
-        old->release();
+    notifyAdded(pObject);
+    letGo(old, bReleaseObject);
 }
 
 void CCArray::reverseObjects() {

@@ -27,6 +27,14 @@ NS_CC_BEGIN
 
 #define CC_INVALID_INDEX 0xffffffff
 
+class CCArray;
+
+// Told of each change made through the array's operations (not through `data`), once the
+// array is consistent again: `added` after it went in, `removed` after it left but before the
+// array lets go of it. A node's child list uses this to keep its children's parent links true
+// whatever a script does to the list.
+typedef void (*CCArrayObserver)(void* owner, CCArray* array, CCObject* added, CCObject* removed);
+
 class CCArray : public CCObject {
 public:
     ~CCArray();
@@ -79,12 +87,38 @@ public:
 
     virtual CCObject* copyWithZone(CCZone* pZone);
 
+    // One observer at a time; copies of the array do not inherit it.
+    void setObserver(CCArrayObserver observer, void* owner) {
+        m_pfnObserver = observer;
+        m_pObserverOwner = owner;
+    }
+
     // The objects themselves (retained by the array). Read-only use outside the class.
     std::vector<CCObject*> data;
 
 public:
     CCArray();
     explicit CCArray(unsigned int capacity);
+
+private:
+    void notifyAdded(CCObject* object) {
+        if (m_pfnObserver)
+            m_pfnObserver(m_pObserverOwner, this, object, nullptr);
+    }
+    void notifyRemoved(CCObject* object) {
+        if (m_pfnObserver)
+            m_pfnObserver(m_pObserverOwner, this, nullptr, object);
+    }
+    // Lets go of an object that has left the array: the observer hears of it while the
+    // array's reference still keeps it alive.
+    void letGo(CCObject* object, bool release) {
+        notifyRemoved(object);
+        if (release)
+            object->release();
+    }
+
+    CCArrayObserver m_pfnObserver = nullptr;
+    void* m_pObserverOwner = nullptr;
 };
 
 NS_CC_END

@@ -1,5 +1,7 @@
 #include "CCObject.h"
 
+#include <vector>
+
 #include "CCAutoreleasePool.h"
 #include "CCScriptSupport.h"
 
@@ -34,11 +36,40 @@ CCObject* CCObject::copy() {
     return copyWithZone(nullptr);
 }
 
+// Freeing an object releases what it holds, which may free more: a long chain (a node tree
+// 50,000 levels deep, arrays nested in arrays, user objects holding nodes) would recurse once
+// per link and overflow the stack. Up to kMaxNestedFrees destructors run nested, as usual;
+// objects that reach zero deeper than that wait in a list that the outermost release empties,
+// so freeing takes bounded stack whatever the shape.
+namespace {
+const int kMaxNestedFrees = 64;
+thread_local int t_nestedFrees = 0;
+thread_local std::vector<CCObject*>* t_deferredFrees = nullptr;
+}  // namespace
+
 void CCObject::release() {
     CCAssert(m_uReference > 0, "reference count should greater than 0");
     --m_uReference;
-    if (m_uReference == 0)
-        delete this;
+    if (m_uReference != 0)
+        return;
+    if (t_nestedFrees >= kMaxNestedFrees) {
+        if (!t_deferredFrees)
+            t_deferredFrees = new std::vector<CCObject*>();
+        t_deferredFrees->push_back(this);
+        return;
+    }
+    ++t_nestedFrees;
+    delete this;
+    if (t_nestedFrees == 1 && t_deferredFrees) {
+        while (!t_deferredFrees->empty()) {
+            CCObject* next = t_deferredFrees->back();
+            t_deferredFrees->pop_back();
+            delete next;
+        }
+        delete t_deferredFrees;
+        t_deferredFrees = nullptr;
+    }
+    --t_nestedFrees;
 }
 
 void CCObject::retain() {

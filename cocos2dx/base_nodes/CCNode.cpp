@@ -17,24 +17,68 @@
 
 NS_CC_BEGIN
 
-// The child list is reachable from the scripts (getChildren), which may put any object in it;
-// loops over it take the nodes only.
-static inline CCNode* childNode(CCObject* object) {
-    return dynamic_cast<CCNode*>(object);
-}
-
 // Calls fn on each child, from a held copy of the list (a handler may add or remove children),
 // skipping one that has left this node before its turn.
-static void forEachOwnChild(CCNode* self, CCArray* list, void (CCNode::*fn)()) {
-    if (!list || list->count() == 0)
+void CCNode::forEachOwnChild(void (CCNode::*fn)()) {
+    if (!m_pChildren || m_pChildren->count() == 0)
         return;
-    CCArray* children = CCArray::createWithArray(list);
-    CCObject* child;
-    CCARRAY_FOREACH(children, child) {
-        CCNode* pNode = childNode(child);
-        if (pNode && pNode->getParent() == self)
+    CCArray* children = CCArray::createWithArray(m_pChildren);
+    bool checkTypes = m_bChildListForeign;
+    for (CCObject* child : children->data) {
+        CCNode* pNode = checkTypes ? dynamic_cast<CCNode*>(child) : static_cast<CCNode*>(child);
+        if (pNode && pNode->m_pParent == this)
             (pNode->*fn)();
     }
+}
+
+// The child list is reachable from the scripts (getChildren), which may add any object to it
+// or take children out. What they take out leaves this node as removeChild without cleanup
+// does; what they add is no child (its parent link is not this node) and is never visited,
+// so the tree stays the tree of parent links, free of loops.
+void CCNode::childListChanged(void* owner, CCArray* list, CCObject* added, CCObject* removed) {
+    CCNode* self = static_cast<CCNode*>(owner);
+    if (added)
+        self->m_bChildListForeign = true;
+    if (removed) {
+        CCNode* node = dynamic_cast<CCNode*>(removed);
+        if (node && node->m_pParent == self && !list->containsObject(node)) {
+            node->retain();
+            node->m_pParent = nullptr;
+            if (self->m_bRunning) {
+                node->onExitTransitionDidStart();
+                node->onExit();
+            }
+            node->release();
+        }
+        if (list->count() == 0)
+            self->m_bChildListForeign = false;
+    }
+}
+
+// Deeper trees than this are refused: a game's scene is a few dozen levels deep, and every walk
+// over the tree (visit, enter and exit, cleanup) recurses once per level.
+static const int kMaxNodeDepth = 1000;
+
+// How many levels the subtree of node spans (1 for a leaf), counting no further than limit.
+static int subtreeHeight(CCNode* node, int limit) {
+    if (node->getChildrenCount() == 0)
+        return 1;
+    int height = 1;
+    std::vector<std::pair<CCNode*, int>> pending{{node, 1}};
+    while (!pending.empty() && height <= limit) {
+        std::pair<CCNode*, int> top = pending.back();
+        pending.pop_back();
+        height = std::max(height, top.second);
+        CCArray* children = top.first->getChildren();
+        if (!children)
+            continue;
+        for (CCObject* o : children->data) {
+            CCNode* child = dynamic_cast<CCNode*>(o);
+            if (child && child->getParent() == top.first)
+                pending.push_back({child, top.second + 1});
+        }
+    }
+    return height;
 }
 
 // Children added later sort after earlier ones of the same z-order.
@@ -71,6 +115,7 @@ CCNode::CCNode(void)
       m_bVisible(true),
       m_bIgnoreAnchorPointForPosition(false),
       m_bReorderChildDirty(false),
+      m_bChildListForeign(false),
       m_nScriptHandler(0),
       m_nUpdateScriptHandler(0) {
     CCDirector* director = CCDirector::sharedDirector();
@@ -94,14 +139,16 @@ CCNode::~CCNode(void) {
     CC_SAFE_RELEASE(m_pShaderProgram);
     CC_SAFE_RELEASE(m_pUserObject);
 
-    if (m_pChildren && m_pChildren->count() > 0) {
-        CCObject* child;
-        CCARRAY_FOREACH(m_pChildren, child) {
-            if (CCNode* pChild = childNode(child))
+    if (m_pChildren) {
+        // A script may still hold the list; it must not call back into this node.
+        m_pChildren->setObserver(nullptr, nullptr);
+        for (CCObject* child : m_pChildren->data) {
+            if (CCNode* pChild = ownChild(child))
                 pChild->m_pParent = nullptr;
         }
+        m_pChildren->release();
+        m_pChildren = nullptr;
     }
-    CC_SAFE_RELEASE(m_pChildren);
 }
 
 bool CCNode::init() {
@@ -283,12 +330,26 @@ CCNode* CCNode::getParent() {
     return m_pParent;
 }
 // The parent link is not a reference: it is only safe while the parent's child list holds this
-// node, which addChild makes sure of. A script's setParent naming any other node is refused.
+// node, which addChild makes sure of. A script's setParent naming any other node is refused, and
+// so is clearing the link of a node its parent still holds (the parent would go on drawing a
+// node that could then be added below it).
 void CCNode::setParent(CCNode* var) {
     if (var && !(var->m_pChildren && var->m_pChildren->containsObject(this))) {
         CCLog("setParent: the node is not a child of the given parent; use addChild");
         return;
     }
+    if (var == m_pParent)
+        return;
+    if (!var && m_pParent->m_pChildren && m_pParent->m_pChildren->containsObject(this)) {
+        CCLog("setParent: the node is still a child of its parent; use removeFromParent");
+        return;
+    }
+    if (var && m_pParent) {
+        CCLog("setParent: the node already has a parent; use removeFromParent first");
+        return;
+    }
+    if (var && !var->canAdopt(this))
+        return;
     m_pParent = var;
 }
 
@@ -357,19 +418,37 @@ CCRect CCNode::boundingBox() {
 
 void CCNode::childrenAlloc(void) {
     m_pChildren = new CCArray(4);
+    m_pChildren->setObserver(&CCNode::childListChanged, this);
+    m_bChildListForeign = false;
 }
 
 CCNode* CCNode::getChildByTag(int aTag) {
     (void)CCCheckArg(aTag != kCCNodeTagInvalid, "Invalid tag");
     if (m_pChildren && m_pChildren->count() > 0) {
-        CCObject* child;
-        CCARRAY_FOREACH(m_pChildren, child) {
-            CCNode* pNode = childNode(child);
+        for (CCObject* child : m_pChildren->data) {
+            CCNode* pNode = ownChild(child);
             if (pNode && pNode->m_nTag == aTag)
                 return pNode;
         }
     }
     return nullptr;
+}
+
+// A node added below itself would make the tree a loop: visiting it would never end. A tree
+// deeper than the limit is refused as well.
+bool CCNode::canAdopt(CCNode* child) {
+    int depth = 0;
+    for (CCNode* ancestor = this; ancestor; ancestor = ancestor->m_pParent) {
+        if (!CCCheckArg(ancestor != child, "a node can't be added to itself or its descendants"))
+            return false;
+        ++depth;
+    }
+    if (depth + subtreeHeight(child, kMaxNodeDepth - depth) > kMaxNodeDepth) {
+        CCLog("addChild: the tree would be deeper than %d levels; the child is not added",
+              kMaxNodeDepth);
+        return false;
+    }
+    return true;
 }
 
 void CCNode::addChild(CCNode* child, int zOrder, int tag) {
@@ -379,17 +458,14 @@ void CCNode::addChild(CCNode* child, int zOrder, int tag) {
     (void)CCCheckArg(child->m_pParent == nullptr, "child already added. It can't be added again");
     if (child->m_pParent)
         return;
-    // A node added below itself would make the tree a loop: visiting it would never end.
-    for (CCNode* ancestor = this; ancestor; ancestor = ancestor->m_pParent) {
-        if (!CCCheckArg(ancestor != child, "a node can't be added to itself or its descendants"))
-            return;
-    }
+    if (!canAdopt(child))
+        return;
 
     if (!m_pChildren)
         childrenAlloc();
     insertChild(child, zOrder);
     child->m_nTag = tag;
-    child->setParent(this);
+    child->m_pParent = this;
     child->setOrderOfArrival(s_globalOrderOfArrival++);
 
     if (m_bRunning) {
@@ -452,12 +528,13 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup) {
         return;
     // Detach from a copy: onExit/cleanup of a child may change the list.
     CCArray* children = m_pChildren;
+    bool checkTypes = m_bChildListForeign;
+    children->setObserver(nullptr, nullptr);
     m_pChildren = nullptr;
     childrenAlloc();
-    CCObject* child;
-    CCARRAY_FOREACH(children, child) {
-        CCNode* pNode = childNode(child);
-        if (!pNode)
+    for (CCObject* child : children->data) {
+        CCNode* pNode = checkTypes ? dynamic_cast<CCNode*>(child) : static_cast<CCNode*>(child);
+        if (!pNode || pNode->m_pParent != this)
             continue;
         if (m_bRunning) {
             pNode->onExitTransitionDidStart();
@@ -465,7 +542,8 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup) {
         }
         if (cleanup)
             pNode->cleanup();
-        pNode->setParent(nullptr);
+        if (pNode->m_pParent == this)
+            pNode->m_pParent = nullptr;
     }
     children->release();
 }
@@ -479,15 +557,25 @@ void CCNode::detachChild(CCNode* child, bool doCleanup) {
     }
     if (doCleanup)
         child->cleanup();
-    child->setParent(nullptr);
-    if (m_pChildren)
-        m_pChildren->removeObject(child);
+    // The handlers above may have taken the child out already (then it has left).
+    if (child->m_pParent == this) {
+        child->m_pParent = nullptr;
+        std::vector<CCObject*>& v = m_pChildren->data;
+        auto it = std::find(v.begin(), v.end(), child);
+        if (it != v.end()) {
+            v.erase(it);
+            child->release();  // the list's reference
+        }
+    }
     child->release();
 }
 
+// The list is changed directly, not through its operations: those tell the observer, which is
+// there for what the scripts do to the list.
 void CCNode::insertChild(CCNode* child, int z) {
     m_bReorderChildDirty = true;
-    m_pChildren->addObject(child);
+    child->retain();
+    m_pChildren->data.push_back(child);
     child->_setZOrder(z);
 }
 
@@ -504,9 +592,10 @@ void CCNode::sortAllChildren() {
     if (!m_bReorderChildDirty || !m_pChildren)
         return;
     std::vector<CCObject*>& v = m_pChildren->data;
-    std::stable_sort(v.begin(), v.end(), [](CCObject* a, CCObject* b) {
-        CCNode* na = childNode(a);
-        CCNode* nb = childNode(b);
+    bool checkTypes = m_bChildListForeign;
+    std::stable_sort(v.begin(), v.end(), [checkTypes](CCObject* a, CCObject* b) {
+        CCNode* na = checkTypes ? dynamic_cast<CCNode*>(a) : static_cast<CCNode*>(a);
+        CCNode* nb = checkTypes ? dynamic_cast<CCNode*>(b) : static_cast<CCNode*>(b);
         if (!na || !nb)
             return na && !nb;  // other objects after the nodes
         if (na->m_nZOrder != nb->m_nZOrder)
@@ -528,24 +617,23 @@ void CCNode::visit() {
 
     if (m_pChildren && m_pChildren->count() > 0) {
         sortAllChildren();
-        // Children may be removed while visiting; hold the list we walk.
+        // Children may be removed while visiting; hold the list we walk. Its entries are
+        // checked as they are read: a handler may change the list during the walk.
         CCArray* children = m_pChildren;
         children->retain();
-        unsigned int i = 0;
-        unsigned int n = children->count();
-        for (; i < n && i < children->count(); ++i) {
-            CCNode* pNode = childNode(children->data[i]);
+        const std::vector<CCObject*>& v = children->data;
+        size_t i = 0;
+        for (; i < v.size(); ++i) {
+            CCNode* pNode = ownChild(v[i]);
             if (!pNode)
                 continue;
-            if (pNode->m_nZOrder < 0) {
-                pNode->visit();
-            } else {
+            if (pNode->m_nZOrder >= 0)
                 break;
-            }
+            pNode->visit();
         }
         draw();
-        for (; i < children->count(); ++i) {
-            if (CCNode* pNode = childNode(children->data[i]))
+        for (; i < v.size(); ++i) {
+            if (CCNode* pNode = ownChild(v[i]))
                 pNode->visit();
         }
         children->release();
@@ -571,9 +659,10 @@ void CCNode::transform() {
 }
 
 void CCNode::updateTransform() {
-    CCObject* child;
-    CCARRAY_FOREACH(m_pChildren, child) {
-        if (CCNode* pNode = childNode(child))
+    if (!m_pChildren)
+        return;
+    for (size_t i = 0; i < m_pChildren->data.size(); ++i) {
+        if (CCNode* pNode = ownChild(m_pChildren->data[i]))
             pNode->updateTransform();
     }
 }
@@ -590,19 +679,19 @@ void CCNode::sendScriptNodeEvent(int nAction) {
 
 void CCNode::onEnter() {
     // Children first get onEnter, as the engine does.
-    forEachOwnChild(this, m_pChildren, &CCNode::onEnter);
+    forEachOwnChild(&CCNode::onEnter);
     resumeSchedulerAndActions();
     m_bRunning = true;
     sendScriptNodeEvent(kCCNodeOnEnter);
 }
 
 void CCNode::onEnterTransitionDidFinish() {
-    forEachOwnChild(this, m_pChildren, &CCNode::onEnterTransitionDidFinish);
+    forEachOwnChild(&CCNode::onEnterTransitionDidFinish);
     sendScriptNodeEvent(kCCNodeOnEnterTransitionDidFinish);
 }
 
 void CCNode::onExitTransitionDidStart() {
-    forEachOwnChild(this, m_pChildren, &CCNode::onExitTransitionDidStart);
+    forEachOwnChild(&CCNode::onExitTransitionDidStart);
     sendScriptNodeEvent(kCCNodeOnExitTransitionDidStart);
 }
 
@@ -610,21 +699,14 @@ void CCNode::onExit() {
     pauseSchedulerAndActions();
     m_bRunning = false;
     sendScriptNodeEvent(kCCNodeOnExit);
-    forEachOwnChild(this, m_pChildren, &CCNode::onExit);
+    forEachOwnChild(&CCNode::onExit);
 }
 
 void CCNode::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
     sendScriptNodeEvent(kCCNodeOnCleanup);
-    if (m_pChildren && m_pChildren->count() > 0) {
-        CCArray* children = CCArray::createWithArray(m_pChildren);
-        CCObject* child;
-        CCARRAY_FOREACH(children, child) {
-            if (CCNode* pNode = childNode(child))
-                pNode->cleanup();
-        }
-    }
+    forEachOwnChild(&CCNode::cleanup);
 }
 
 void CCNode::registerScriptHandler(int nHandler) {

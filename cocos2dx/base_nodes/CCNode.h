@@ -204,6 +204,17 @@ private:
     void insertChild(CCNode* child, int z);
     void detachChild(CCNode* child, bool doCleanup);
     void sendScriptNodeEvent(int nAction);
+    void forEachOwnChild(void (CCNode::*fn)());
+    bool canAdopt(CCNode* child);
+    static void childListChanged(void* owner, CCArray* list, CCObject* added, CCObject* removed);
+    // An entry of the child list as a child of this node, or null. Until a script adds to the
+    // list, every entry is a node this one added (no type check needed).
+    CCNode* ownChild(CCObject* entry) const {
+        if (!m_bChildListForeign)
+            return static_cast<CCNode*>(entry);
+        CCNode* node = dynamic_cast<CCNode*>(entry);
+        return node && node->m_pParent == this ? node : nullptr;
+    }
 
 protected:
     float m_fRotationX;
@@ -238,6 +249,8 @@ protected:
     bool m_bVisible;
     bool m_bIgnoreAnchorPointForPosition;
     bool m_bReorderChildDirty;
+    // A script added to the child list: its entries are checked when read.
+    bool m_bChildListForeign;
     int m_nScriptHandler;
     int m_nUpdateScriptHandler;
     ccScriptType m_eScriptType;

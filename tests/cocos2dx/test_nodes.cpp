@@ -266,3 +266,171 @@ TEST(NodeTree, ScriptMistakesAreLoggedNotFatal) {
     EXPECT_GE(lines.size(), 5u);
     CCPoolManager::sharedPoolManager()->pop();
 }
+
+// What the scripts can do to getChildren(): every removal through the list's own operations
+// takes the child out of the tree, so no sequence leaves a link to a freed parent.
+TEST(NodeTree, ChildrenTakenOutThroughTheListLeaveTheParent) {
+    struct Case {
+        const char* name;
+        void (*takeOut)(CCArray* list, CCNode* child);
+    } cases[] = {
+        {"removeObject", [](CCArray* l, CCNode* c) { l->removeObject(c); }},
+        {"removeAllObjects", [](CCArray* l, CCNode*) { l->removeAllObjects(); }},
+        {"removeObjectAtIndex",
+         [](CCArray* l, CCNode* c) { l->removeObjectAtIndex(l->indexOfObject(c)); }},
+        {"removeLastObject", [](CCArray* l, CCNode*) { l->removeLastObject(); }},
+        {"fastRemoveObject", [](CCArray* l, CCNode* c) { l->fastRemoveObject(c); }},
+        {"removeObjectsInArray",
+         [](CCArray* l, CCNode* c) { l->removeObjectsInArray(CCArray::createWithObject(c)); }},
+        {"replaceObjectAtIndex",
+         [](CCArray* l, CCNode* c) {
+             l->replaceObjectAtIndex(l->indexOfObject(c), CCString::create("x"));
+         }},
+    };
+    for (const Case& c : cases) {
+        CCNode* child = CCNode::create();
+        child->retain();
+        {
+            CCNode* parent = new CCNode();
+            parent->addChild(child);
+            parent->onEnter();
+            ASSERT_TRUE(child->isRunning());
+            c.takeOut(parent->getChildren(), child);
+            EXPECT_EQ(nullptr, child->getParent()) << c.name;
+            EXPECT_FALSE(child->isRunning()) << c.name;
+            parent->onExit();
+            parent->release();  // freed here
+        }
+        EXPECT_EQ(nullptr, child->getParent()) << c.name;
+        child->removeFromParent();
+        CCAffineTransform t = child->nodeToWorldTransform();
+        EXPECT_EQ(1.0f, t.a) << c.name;
+        // The child can join another parent.
+        CCNode* other = CCNode::create();
+        other->addChild(child);
+        EXPECT_EQ(other, child->getParent()) << c.name;
+        child->release();
+        drain();
+    }
+}
+
+// Objects a script adds to the list are no children: they are not drawn, entered, found by
+// tag or freed through, and cannot make the tree a loop.
+TEST(NodeTree, ObjectsAddedToTheListAreNoChildren) {
+    std::vector<int> order;
+    CCNode* root = DrawProbe::create(&order, 1);
+    CCNode* child = DrawProbe::create(&order, 2);
+    root->addChild(child);
+    CCNode* stranger = DrawProbe::create(&order, 3);
+    child->getChildren();  // none yet
+    root->getChildren()->addObject(stranger);
+    root->getChildren()->addObject(CCString::create("not a node"));
+    CCNode* grandchild = DrawProbe::create(&order, 4);
+    child->addChild(grandchild);
+    child->getChildren()->addObject(root);  // would loop if drawn
+    root->getChildren()->addObject(child);  // a second entry of a real child
+    root->visit();
+    EXPECT_EQ((std::vector<int>{1, 2, 4, 2, 4}), order);
+    EXPECT_EQ(nullptr, root->getChildByTag(3));
+    EXPECT_EQ(nullptr, stranger->getParent());
+    // A node can't be made a child of one below it through setParent either.
+    root->retain();
+    root->getChildren()->removeObject(child);  // the first entry: still held by the second
+    EXPECT_EQ(root, child->getParent());
+    grandchild->getChildren();
+    child->setParent(nullptr);  // still in the list: refused
+    EXPECT_EQ(root, child->getParent());
+    CCNode* loose = CCNode::create();
+    grandchild->addChild(CCNode::create());
+    grandchild->getChildren()->addObject(loose);
+    loose->setParent(grandchild);  // the list holds it: it becomes a child
+    EXPECT_EQ(grandchild, loose->getParent());
+    CCNode* top = CCNode::create();
+    loose->getChildren();
+    top->addChild(CCNode::create());
+    top->getChildren()->addObject(root);
+    root->setParent(top);
+    EXPECT_EQ(top, root->getParent());
+    loose->addChild(CCNode::create());
+    loose->getChildren()->addObject(top);
+    top->setParent(loose);  // loose is below top: a loop, refused
+    EXPECT_EQ(nullptr, top->getParent());
+    // The lists holding an ancestor are reference loops: the test takes them apart.
+    loose->getChildren()->removeObject(top);
+    child->getChildren()->removeObject(root);
+    root->release();
+    drain();
+}
+
+// Deep trees: refused beyond the depth limit (building stays linear), and freeing any chain of
+// objects holding objects takes bounded stack.
+TEST(NodeTree, DepthIsBoundedAndLongChainsFreeWithoutRecursion) {
+    std::vector<std::string> lines;
+    CCLogSetSink([&lines](const std::string& l) { lines.push_back(l); });
+    // Built top-down and bottom-up.
+    CCNode* top = new CCNode();
+    CCNode* leaf = top;
+    int depth = 1;
+    for (int i = 0; i < 5000; ++i) {
+        CCNode* n = CCNode::create();
+        leaf->addChild(n);
+        if (n->getParent() != leaf)
+            break;
+        leaf = n;
+        ++depth;
+    }
+    EXPECT_EQ(1000, depth);
+    CCNode* bottom = new CCNode();
+    int height = 1;
+    for (int i = 0; i < 5000; ++i) {
+        CCNode* n = new CCNode();
+        n->addChild(bottom);
+        bottom->release();
+        bottom = n;
+        if (bottom->getChildrenCount() == 0)
+            break;
+        ++height;
+    }
+    EXPECT_EQ(1000, height);
+    // Two trees that fit alone but not joined: 600 levels below level 500.
+    CCNode* half = CCNode::create();
+    for (CCNode* n = half; n->getChildrenCount() == 0 && height-- > 401;) {
+        n->addChild(CCNode::create());
+        n = static_cast<CCNode*>(n->getChildren()->objectAtIndex(0));
+    }
+    CCNode* middle = leaf;
+    for (int i = 0; i < 500; ++i)
+        middle = middle->getParent();
+    middle->addChild(half);
+    EXPECT_EQ(nullptr, half->getParent());
+    middle->getParent()->getParent()->addChild(CCNode::create());  // still fits
+    EXPECT_NE(lines.end(), std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+                  return l.find("deeper than 1000 levels") != std::string::npos;
+              }));
+    top->visit();
+    top->onEnter();
+    top->onExit();
+    top->release();
+    bottom->release();
+
+    // 200,000 arrays each holding the one before, and nodes each holding the next as user
+    // object: a recursive free would overflow the stack.
+    CCArray* outer = new CCArray();
+    for (int i = 0; i < 200000; ++i) {
+        CCArray* next = new CCArray();
+        next->addObject(outer);
+        outer->release();
+        outer = next;
+    }
+    outer->release();
+    CCNode* head = new CCNode();
+    for (int i = 0; i < 200000; ++i) {
+        CCNode* n = new CCNode();
+        n->setUserObject(head);
+        head->release();
+        head = n;
+    }
+    head->release();
+    CCLogSetSink(nullptr);
+    drain();
+}
