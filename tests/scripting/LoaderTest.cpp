@@ -117,6 +117,18 @@ TEST_F(LoaderTest, PackagePathEntriesAreTriedFirst) {
     dir.write("bundle/rel/relmod.lua", "return 'relative entry'");
     ASSERT_EQ(run("package.path = './rel/?.lua'"), "");
     EXPECT_EQ(eval("return require 'relmod'"), "relative entry");
+    // An empty entry is the prefix "": the bundle, at that entry's place in the order.
+    dir.write("bundle/emptymod.lua", "return 'empty entry'");
+    dir.write("pp/emptymod.lua", "return 'later entry'");
+    for (const char* path : {";PP", "PP;;", ""}) {
+        std::string value = path;
+        if (value.find("PP") != std::string::npos)
+            value.replace(value.find("PP"), 2, dir.path() + "/pp/?.lua");
+        ASSERT_EQ(run("package.loaded.emptymod = nil; package.path = '" + value + "'"), "");
+        EXPECT_EQ(eval("return require 'emptymod'"),
+                  value[0] == ';' || value.empty() ? "empty entry" : "later entry")
+            << path;
+    }
 }
 
 TEST_F(LoaderTest, AModuleThatDoesNotDecryptLoadsAsAnEmptyChunk) {

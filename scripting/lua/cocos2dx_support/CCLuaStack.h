@@ -119,7 +119,6 @@ protected:
 
 NS_CC_END
 
-// The module searcher installed at position 2 of package.loaders.
-extern "C" int scriptModuleLoader(lua_State* L);
+#include "CCLuaModuleLoader.h"
 
 #endif
