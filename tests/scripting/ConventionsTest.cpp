@@ -152,6 +152,25 @@ TEST_F(ConventionsTest, StringReferenceParametersArePushedBackAfterTheResult) {
     ASSERT_EQ(lua_gettop(L), 2);
     EXPECT_EQ(lua_tonumber(L, 1), 4);
     EXPECT_STREQ(lua_tostring(L, 2), "hey!");
+    // Constructors too, in each of their three forms.
+    struct Form {
+        const char* call;
+        const char* after;
+    } forms[] = {{"ProbePlain:new(6, 'tag')", "p:delete()"},
+                 {"ProbePlain:new_local(6, 'tag')", "do end"},
+                 {"ProbePlain(6, 'tag')", "do end"}};
+    for (const Form& f : forms) {
+        lua_settop(L, 0);
+        ASSERT_EQ(run(std::string("local p, label = ") + f.call + "; local v = p:get(); " +
+                      f.after + "; return v, label"),
+                  "")
+            << f.call;
+        ASSERT_EQ(lua_gettop(L), 2) << f.call;
+        EXPECT_EQ(lua_tonumber(L, 1), 6) << f.call;
+        EXPECT_STREQ(lua_tostring(L, 2), "tag!") << f.call;
+    }
+    // Calling something that is no class still fails as before.
+    EXPECT_NE(run("local o = ProbePlain(1); o()"), "");
 }
 
 TEST_F(ConventionsTest, ConstMethodsAcceptConstObjectsAndOthersRejectThem) {

@@ -28,6 +28,10 @@ class ProbePlain {
 public:
     ProbePlain() : value(0), flag(false), handler(0) { ++alive; }
     explicit ProbePlain(int v) : value(v), flag(false), handler(0) { ++alive; }
+    ProbePlain(int v, std::string& label) : value(v), flag(false), handler(0) {
+        label += "!";
+        ++alive;
+    }
     ~ProbePlain() { --alive; }
 
     int get() const { return value; }

@@ -115,6 +115,7 @@ void CCLuaStack::addRegistration(CCLuaRegistration registration) {
     for (CCLuaStack* stack : liveStacks()) {
         registration(stack->m_state);
         lua_settop(stack->m_state, 0);
+        toluafix_fix_class_calls(stack->m_state);
     }
 }
 
@@ -137,6 +138,7 @@ bool CCLuaStack::init() {
     tolua_Cocos2d_open(m_state);
     lua_settop(m_state, 0);
     runRegistrations();
+    toluafix_fix_class_calls(m_state);
 
     addLuaLoader(scriptModuleLoader);
     liveStacks().push_back(this);

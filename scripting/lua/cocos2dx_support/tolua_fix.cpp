@@ -22,6 +22,61 @@ static int collect_function_box(lua_State* L) {
     return 0;
 }
 
+// tolua++'s __call of class tables, found on its common class metatable the first time.
+static lua_CFunction s_stock_class_call = nullptr;
+
+// The class's ".call" (its constructor) with every result; anything else that is called goes
+// to tolua++'s own event.
+static int class_call_all_results(lua_State* L) {
+    if (lua_istable(L, 1)) {
+        lua_pushstring(L, ".call");
+        lua_rawget(L, 1);
+        if (lua_isfunction(L, -1)) {
+            lua_insert(L, 1);
+            lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+            return lua_gettop(L);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pushcfunction(L, s_stock_class_call);
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+void toluafix_fix_class_calls(lua_State* L) {
+    if (!s_stock_class_call) {
+        luaL_getmetatable(L, "tolua_commonclass");
+        if (lua_istable(L, -1)) {
+            lua_pushstring(L, "__call");
+            lua_rawget(L, -2);
+            s_stock_class_call = lua_tocfunction(L, -1);
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+        if (!s_stock_class_call || s_stock_class_call == class_call_all_results) {
+            s_stock_class_call = nullptr;
+            return;
+        }
+    }
+    // Every class metatable is kept in the registry under its type name.
+    lua_pushnil(L);
+    while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
+        if (lua_istable(L, -1)) {
+            lua_pushstring(L, "__call");
+            lua_rawget(L, -2);
+            bool stock = lua_tocfunction(L, -1) == s_stock_class_call;
+            lua_pop(L, 1);
+            if (stock) {
+                lua_pushstring(L, "__call");
+                lua_pushcfunction(L, class_call_all_results);
+                lua_rawset(L, -3);
+            }
+        }
+        lua_pop(L, 1);
+    }
+}
+
 void toluafix_open(lua_State* L) {
     const char* names[] = {TOLUA_REFID_PTR_MAPPING, TOLUA_REFID_TYPE_MAPPING,
                            TOLUA_REFID_FUNCTION_MAPPING};

@@ -45,6 +45,12 @@ int toluafix_next_function_refid();
 // tolua++ style check for a handler argument: reports "[not function]" as the expected type.
 int toluafix_isfunction(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
 
+// Makes calling a class table (GameConnection("host", 1)) return every result of its
+// constructor, as new and new_local do: tolua++'s own __call keeps only the first, dropping the
+// string arguments pushed back after the object. Covers every class registered so far; call it
+// again after registering more.
+void toluafix_fix_class_calls(lua_State* L);
+
 // Prints the Lua stack to the engine log (debugging aid).
 void toluafix_stack_dump(lua_State* L, const char* label);
 
