@@ -240,11 +240,10 @@ TEST_F(BridgeTest, AHandlerDispatchedFromInsideACoroutine) {
     EXPECT_EQ(eval("return events"), "enter exit ");
 }
 
-// Disabled: an engine assertion is raised on the engine's main Lua state, which cannot see
-// the coroutine that is running, so the error passes over coroutine.resume and ends the
-// handler instead of the coroutine. Raising it on the running thread needs that thread at the
-// assertion, which native code does not have.
-TEST_F(BridgeTest, DISABLED_EngineAssertionInsideACoroutineEndsOnlyTheCoroutine) {
+// The assertion is raised on the thread that runs: inside a coroutine it ends the coroutine
+// (resume returns the message, a wrap raises it in its caller); inside a handler that the
+// coroutine's native call runs on the main state, it ends that handler only.
+TEST_F(BridgeTest, EngineAssertionInsideACoroutineEndsOnlyTheCoroutine) {
     ASSERT_EQ(run("seen = nil; function __G__TRACKBACK__(msg) seen = msg; return msg end"), "");
     int id = handler(
         "function() local ok, e = coroutine.resume(coroutine.create(function() "
@@ -253,6 +252,26 @@ TEST_F(BridgeTest, DISABLED_EngineAssertionInsideACoroutineEndsOnlyTheCoroutine)
     EXPECT_THAT(eval("return caught"), HasSubstr("ASSERT FAILED ON LUA EXECUTE: probe assertion"));
     EXPECT_EQ(eval("return after"), "true");
     EXPECT_EQ(call(handler("function() return 3 end"), 0), 3);
+
+    int wrapped = handler(
+        "function() local f = coroutine.wrap(function(a) coroutine.yield(a * 2); "
+        "ProbeObject:create():failAssertion() end); first = f(21); "
+        "local ok, e = pcall(f); wrapCaught = e; return 8 end");
+    EXPECT_EQ(call(wrapped, 0), 8);
+    EXPECT_EQ(number("return first"), 42);
+    EXPECT_THAT(eval("return wrapCaught"), HasSubstr("ASSERT FAILED ON LUA EXECUTE: probe"));
+
+    int nested = handler(
+        "function() local node = CCNode:create(); node:registerScriptHandler(function(event) "
+        "if event == 'enter' then ProbeObject:create():failAssertion() end end); "
+        "local co = coroutine.create(function() node:onEnter(); coroutine.yield('went on'); "
+        "return 'finished' end); local ok, r = coroutine.resume(co); "
+        "local ok2, r2 = coroutine.resume(co); node:onExit(); "
+        "nestedResult = tostring(ok) .. ' ' .. r .. ' ' .. tostring(ok2) .. ' ' .. r2; "
+        "return 9 end");
+    EXPECT_EQ(call(nested, 0), 9);
+    EXPECT_EQ(eval("return nestedResult"), "true went on true finished");
+    EXPECT_THAT(eval("return seen"), HasSubstr("ASSERT FAILED ON LUA EXECUTE: probe"));
 }
 
 TEST_F(BridgeTest, PrintWritesOneLineAndRaisesTheErrorOfAFailingTostring) {

@@ -126,6 +126,7 @@ bool CCLuaStack::init() {
     luaL_openlibs(m_state);
     luaopen_bit(m_state);
     lua_settop(m_state, 0);
+    installCoroutineTracking();
 
     lua_pushlightuserdata(m_state, &s_stackKey);
     lua_pushlightuserdata(m_state, this);
@@ -222,9 +223,11 @@ int CCLuaStack::executeScriptFile(const char* filename) {
         return LUA_ERRFILE;
     std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(filename);
     ++m_callFromLua;
+    enterThread(m_state);
     int status = luaL_loadfile(m_state, fullPath.c_str());
     if (status == 0)
         status = lua_pcall(m_state, 0, LUA_MULTRET, 0);
+    leaveThread();
     --m_callFromLua;
     CCAssert(m_callFromLua >= 0, "m_callFromLua >= 0");
     m_lastScriptFileError.clear();
@@ -356,7 +359,9 @@ int CCLuaStack::executeFunction(int numArgs) {
     }
     int traceback = insertTraceback(m_state, functionIndex);
     ++m_callFromLua;
+    enterThread(m_state);
     int error = lua_pcall(m_state, numArgs, 1, traceback);
+    leaveThread();
     --m_callFromLua;
     if (error) {
         if (!traceback)
@@ -410,7 +415,9 @@ int CCLuaStack::executeFunctionReturnArray(int nHandler, int nNumArgs, int nNumR
     int functionIndex = lua_gettop(m_state) - nNumArgs;
     int traceback = insertTraceback(m_state, functionIndex);
     ++m_callFromLua;
+    enterThread(m_state);
     int error = lua_pcall(m_state, nNumArgs, nNumResults, traceback);
+    leaveThread();
     --m_callFromLua;
     if (error) {
         if (!traceback)
@@ -456,8 +463,9 @@ int CCLuaStack::executeFunctionReturnArray(int nHandler, int nNumArgs, int nNumR
 bool CCLuaStack::handleAssert(const char* msg) {
     if (m_callFromLua == 0 || !m_state)
         return false;
-    lua_pushfstring(m_state, "ASSERT FAILED ON LUA EXECUTE: %s", msg ? msg : "unknown");
-    lua_error(m_state);
+    lua_State* L = runningThread();
+    lua_pushfstring(L, "ASSERT FAILED ON LUA EXECUTE: %s", msg ? msg : "unknown");
+    lua_error(L);
     return true;
 }
 

@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <string>
+#include <vector>
 
 #include "CCObject.h"
 
@@ -87,7 +88,8 @@ public:
                                            CCArray* pResultArray);
 
     // An engine assertion failed: inside script execution it is raised as a script error
-    // ("ASSERT FAILED ON LUA EXECUTE: ...") and does not return; outside returns false.
+    // ("ASSERT FAILED ON LUA EXECUTE: ...") on the running thread and does not return (inside
+    // a coroutine it ends the coroutine only); outside returns false.
     virtual bool handleAssert(const char* msg);
 
     // The script cipher. Setting copies key and signature; a null or empty one disables it.
@@ -101,10 +103,17 @@ public:
 
     int getCallFromLua() const { return m_callFromLua; }
 
+    // The thread whose script code runs now: a coroutine while it runs (resumed through
+    // coroutine.resume or a wrap), else the main state. enterThread/leaveThread bracket it.
+    lua_State* runningThread() const;
+    void enterThread(lua_State* thread);
+    void leaveThread();
+
 protected:
     CCLuaStack();
     bool init();
     void runRegistrations();
+    void installCoroutineTracking();
 
     lua_State* m_state;
     int m_callFromLua;
@@ -115,6 +124,7 @@ protected:
     int m_cipherSignLength;
     bool m_closing;
     std::string m_lastScriptFileError;
+    std::vector<lua_State*> m_runningThreads;
 };
 
 NS_CC_END
