@@ -367,6 +367,12 @@ bool CCImage::initWithPngData(const unsigned char* data, unsigned long len) {
     png_uint_32 h = png_get_image_height(png, info);
     if (!validSize(w, h))
         png_error(png, "image size out of range");
+    // The rows as stored (bit depth and channels of the file, before any expansion) come out
+    // of zlib, which inflates at most about 1032 bytes per input byte: a picture whose stored
+    // rows could not fit in the file is refused before its buffer is allocated. Expanding
+    // them afterwards (palette, 1/2/4-bit grey, tRNS) is bounded by the side limit.
+    if ((double)png_get_rowbytes(png, info) * h > (double)len * 1032.0 + 4096.0)
+        png_error(png, "image larger than its data");
     int colorType = png_get_color_type(png, info);
     int depth = png_get_bit_depth(png, info);
     if (colorType == PNG_COLOR_TYPE_PALETTE)
@@ -387,11 +393,6 @@ bool CCImage::initWithPngData(const unsigned char* data, unsigned long len) {
     size_t rowBytes = png_get_rowbytes(png, info);
     if (rowBytes != (size_t)w * channels)
         png_error(png, "unexpected row size");
-    // The pixels come out of zlib, which inflates at most about 1032 bytes per input byte
-    // (before palette or bit-depth expansion, at most 8 times more): a picture larger than
-    // that cannot be in the file, and is refused before its buffer is allocated.
-    if ((double)rowBytes * h > (double)len * 1032.0 * 8.0 + 4096.0)
-        png_error(png, "image larger than its data");
     pixels = new unsigned char[rowBytes * h];
     rows = new png_bytep[h];
     for (png_uint_32 i = 0; i < h; ++i)
@@ -481,7 +482,9 @@ bool CCImage::initWithPvrData(const unsigned char* d, unsigned long len) {
         }
         layout = pvr2Layout(flags & 0xFF);
         offset = kHeader;
-        premultiplied = (flags & 0x8000) != 0;
+        // Flag bit 0x8000 of a v2 header says the pixels carry alpha, not how: v2 files have
+        // no premultiplied flag, so their alpha is straight unless the texture is told so.
+        premultiplied = false;
     }
     if (layout == kLayoutNone) {
         CCLog("cocos2d: unsupported PVR pixel format");
