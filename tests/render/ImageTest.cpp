@@ -1,5 +1,6 @@
 // Image decoding (PNG, JPEG, PVR, CCZ), malformed files, textures in their pixel formats, the
 // texture cache and the encrypted loading path.
+#include <png.h>  // colour type names
 #include <zlib.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "CCCipher.h"
 #include "CCImage.h"
+#include "CCLayerColor.h"
 #include "CCSprite.h"
 #include "CCSpriteBatchNode.h"
 #include "CCTexture2D.h"
@@ -92,6 +94,43 @@ bool savePng(const std::string& path, int w, int h, const std::function<Pixel(in
            image.saveToFile(path.c_str(), false);
 }
 
+void putChunk(Bytes& png, const char* type, const Bytes& body) {
+    put32be(png, (uint32_t)body.size());
+    size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), body.begin(), body.end());
+    put32be(png, (uint32_t)crc32(0, &png[start], (uInt)(png.size() - start)));
+}
+
+// A w x h PNG of the given colour type and bit depth, its rows deflated as tightly as zlib
+// can: row(y, bytes) fills one stored (packed) row. A palette, when given, is RGB triples,
+// with tRNS alphas in trns.
+Bytes packedPng(int w, int h, int colorType, int depth, const std::function<void(int, Bytes&)>& row,
+                const Bytes& palette = {}, const Bytes& trns = {}) {
+    int channels = colorType == PNG_COLOR_TYPE_RGB ? 3 : colorType == PNG_COLOR_TYPE_RGBA ? 4 : 1;
+    Bytes raw, line(((size_t)w * channels * depth + 7) / 8);
+    for (int y = 0; y < h; ++y) {
+        row(y, line);
+        raw.push_back(0);  // filter type none
+        raw.insert(raw.end(), line.begin(), line.end());
+    }
+    uLongf size = compressBound(raw.size());
+    Bytes z(size);
+    compress2(z.data(), &size, raw.data(), raw.size(), 9);
+    z.resize(size);
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, ihdr;
+    put32be(ihdr, (uint32_t)w), put32be(ihdr, (uint32_t)h);
+    ihdr.insert(ihdr.end(), {(unsigned char)depth, (unsigned char)colorType, 0, 0, 0});
+    putChunk(png, "IHDR", ihdr);
+    if (!palette.empty())
+        putChunk(png, "PLTE", palette);
+    if (!trns.empty())
+        putChunk(png, "tRNS", trns);
+    putChunk(png, "IDAT", z);
+    putChunk(png, "IEND", {});
+    return png;
+}
+
 Pixel imagePixel(CCImage& image, int x, int y) {
     int c = image.hasAlpha() ? 4 : 3;
     const unsigned char* p = image.getData() + ((size_t)y * image.getWidth() + x) * c;
@@ -113,6 +152,66 @@ TEST_F(ImageTest, PngRoundTripPremultipliesAlpha) {
     EXPECT_TRUE(image.isPremultipliedAlpha());
     EXPECT_TRUE(near(imagePixel(image, 1, 1), Pixel{255, 100, 200, 255}, 0));
     EXPECT_TRUE(near(imagePixel(image, 2, 0), Pixel{128, 100, 0, 128}, 1));
+}
+
+// Packed pixels expand far more than zlib's ratio would allow for 8-bit ones: a 1024 x 1024
+// one-bit mask is a few hundred bytes.
+TEST_F(ImageTest, PngsOfOneTwoAndFourBitsDecode) {
+    struct Case {
+        const char* name;
+        int w, h, colorType, depth;
+        std::function<void(int, Bytes&)> row;
+        Bytes palette, trns;
+        Pixel first, last;  // the top left and the bottom right pixel
+        bool alpha;
+    } cases[] = {
+        {"1-bit grey mask 1024 x 1024",
+         1024,
+         1024,
+         PNG_COLOR_TYPE_GRAY,
+         1,
+         [](int y, Bytes& r) {
+             std::fill(r.begin(), r.end(), 0);
+             r[0] = y == 0 ? 0x80 : 0;
+         },
+         {},
+         {},
+         Pixel{255, 255, 255, 255},
+         Pixel{0, 0, 0, 255},
+         false},
+        {"2-bit palette with transparency",
+         1024,
+         1024,
+         PNG_COLOR_TYPE_PALETTE,
+         2,
+         [](int y, Bytes& r) { std::fill(r.begin(), r.end(), y == 0 ? 0x1B : 0xFF); },
+         {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255},
+         {255, 255, 255, 0},
+         Pixel{255, 0, 0, 255},
+         Pixel{0, 0, 0, 0},
+         true},
+        {"4-bit grey",
+         512,
+         512,
+         PNG_COLOR_TYPE_GRAY,
+         4,
+         [](int, Bytes& r) { std::fill(r.begin(), r.end(), 0x3C); },  // levels 3 and 12
+         {},
+         {},
+         Pixel{51, 51, 51, 255},
+         Pixel{204, 204, 204, 255},
+         false},
+    };
+    for (Case& c : cases) {
+        Bytes png = packedPng(c.w, c.h, c.colorType, c.depth, c.row, c.palette, c.trns);
+        CCImage image;
+        ASSERT_TRUE(image.initWithImageData(png.data(), (int)png.size()))
+            << c.name << " (" << png.size() << " bytes)";
+        EXPECT_EQ(image.getWidth(), c.w) << c.name;
+        EXPECT_EQ(image.hasAlpha(), c.alpha) << c.name;
+        EXPECT_TRUE(near(imagePixel(image, 0, 0), c.first, 0)) << c.name;
+        EXPECT_TRUE(near(imagePixel(image, c.w - 1, c.h - 1), c.last, 0)) << c.name;
+    }
 }
 
 TEST_F(ImageTest, JpegRoundTrip) {
@@ -174,10 +273,25 @@ TEST_F(ImageTest, PvrAlphaIsStraightUnlessTheFileOrTheSettingSaysPremultiplied) 
         EXPECT_EQ(tex.hasPremultipliedAlpha(), setting);
     }
     CCTexture2D::PVRImagesHavePremultipliedAlpha(false);
-    file[16 + 1] = 0x80;  // flags bit 15: premultiplied
+    // Flag bit 0x8000 says the data has alpha; the alpha stays straight, so half-transparent
+    // red over blue blends to half red and half blue, not to full red.
+    Bytes halfRed;
+    for (int i = 0; i < 8 * 8; ++i)
+        halfRed.insert(halfRed.end(), {255, 0, 0, 128});
+    Bytes flagged = pvr2(8, 8, 0x12 | 0x8000, halfRed, (uint32_t)halfRed.size());
     CCImage image;
-    ASSERT_TRUE(image.initWithImageData(file.data(), (int)file.size()));
-    EXPECT_TRUE(image.isPremultipliedAlpha());
+    ASSERT_TRUE(image.initWithImageData(flagged.data(), (int)flagged.size()));
+    EXPECT_FALSE(image.isPremultipliedAlpha());
+    CCTexture2D* tex = new CCTexture2D();
+    tex->autorelease();
+    ASSERT_TRUE(tex->initWithImage(&image));
+    CCNode* root = CCNode::create();
+    root->addChild(CCLayerColor::create(ccc4(0, 0, 255, 255)));
+    CCSprite* sprite = CCSprite::createWithTexture(tex);
+    sprite->setPosition(CCPoint(50, 50));
+    root->addChild(sprite);
+    drawFrame(root);
+    EXPECT_TRUE(near(pixel(50, 50), Pixel{128, 0, 127, -1}, 3));
 }
 
 TEST_F(ImageTest, MalformedImagesFailCleanly) {
