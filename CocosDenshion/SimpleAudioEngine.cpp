@@ -1,6 +1,9 @@
 #include "SimpleAudioEngine.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "CCCommon.h"
 
 #include "NullAudioBackend.h"
 #include "SdlMixerAudioBackend.h"
@@ -17,6 +20,22 @@ const std::string kEmpty;
 // Null file names reach the backends as empty names, which they treat as "nothing".
 std::string nameOf(const char* pszFilePath) {
     return pszFilePath ? pszFilePath : kEmpty;
+}
+
+// A volume from a script: clamped to 0..1. A NaN or infinite number is no volume at all; it
+// is refused with a log line so that the stored volume (and the backend) keep the last one.
+bool acceptVolume(const char* what, float volume, float& stored) {
+    if (!std::isfinite(volume)) {
+        cocos2d::CCLog("audio: %s volume %f ignored", what, volume);
+        return false;
+    }
+    stored = std::clamp(volume, 0.0f, 1.0f);
+    return true;
+}
+
+// Effect parameters that are not finite numbers take their neutral values.
+float finiteOr(float value, float fallback) {
+    return std::isfinite(value) ? value : fallback;
 }
 }  // namespace
 
@@ -142,8 +161,8 @@ float SimpleAudioEngine::getBackgroundMusicVolume() {
 }
 
 void SimpleAudioEngine::setBackgroundMusicVolume(float volume) {
-    m_musicVolume = std::clamp(volume, 0.0f, 1.0f);
-    backend()->setBackgroundMusicVolume(m_musicVolume);
+    if (acceptVolume("music", volume, m_musicVolume))
+        backend()->setBackgroundMusicVolume(m_musicVolume);
 }
 
 float SimpleAudioEngine::getEffectsVolume() {
@@ -151,8 +170,8 @@ float SimpleAudioEngine::getEffectsVolume() {
 }
 
 void SimpleAudioEngine::setEffectsVolume(float volume) {
-    m_effectsVolume = std::clamp(volume, 0.0f, 1.0f);
-    backend()->setEffectsVolume(m_effectsVolume);
+    if (acceptVolume("effects", volume, m_effectsVolume))
+        backend()->setEffectsVolume(m_effectsVolume);
 }
 
 unsigned int SimpleAudioEngine::playEffect(const char* pszFilePath, bool bLoop, float pitch,
@@ -160,7 +179,8 @@ unsigned int SimpleAudioEngine::playEffect(const char* pszFilePath, bool bLoop, 
     if (!pszFilePath || !*pszFilePath) {
         return 0;
     }
-    return backend()->playEffect(pszFilePath, bLoop, pitch, pan, gain);
+    return backend()->playEffect(pszFilePath, bLoop, finiteOr(pitch, 1.0f), finiteOr(pan, 0.0f),
+                                 finiteOr(gain, 1.0f));
 }
 
 void SimpleAudioEngine::pauseEffect(unsigned int nSoundId) {

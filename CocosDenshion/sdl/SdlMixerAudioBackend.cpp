@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "CCCommon.h"
 #include "SimpleAudioEngine.h"
@@ -11,8 +12,11 @@
 namespace CocosDenshion {
 
 namespace {
+// The float-to-int conversion is defined only for finite numbers in range; a NaN is silence.
 int toMixerVolume(float volume) {
-    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+    if (!(volume >= 0.0f))
+        return 0;
+    return static_cast<int>(std::min(volume, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
 }  // namespace
 
@@ -148,8 +152,8 @@ unsigned int SdlMixerAudioBackend::playEffect(const std::string& path, bool loop
     if (channel < 0) {
         return 0;
     }
-    Mix_Volume(channel, static_cast<int>(m_effectsVolume * std::clamp(gain, 0.0f, 1.0f)));
-    float p = std::clamp(pan, -1.0f, 1.0f);
+    Mix_Volume(channel, m_effectsVolume * toMixerVolume(gain) / MIX_MAX_VOLUME);
+    float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
     Mix_SetPanning(channel, static_cast<Uint8>(254 * (1.0f - p) / 2 + 0.5f),
                    static_cast<Uint8>(254 * (1.0f + p) / 2 + 0.5f));
     unsigned int id = m_nextEffectId++;

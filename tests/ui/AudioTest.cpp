@@ -1,6 +1,7 @@
 // The audio layer with its recording backend: calls arrive in order with their arguments.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -83,6 +84,19 @@ TEST_F(AudioTest, EmptyOrNullEffectPlaysNothingAndVolumesAreClamped) {
     EXPECT_FLOAT_EQ(engine->getBackgroundMusicVolume(), 1.0f);
     engine->setEffectsVolume(-1.0f);
     EXPECT_FLOAT_EQ(engine->getEffectsVolume(), 0.0f);
+}
+
+TEST_F(AudioTest, VolumesThatAreNoNumbersAreRefusedAndTheLastOneKept) {
+    engine->setBackgroundMusicVolume(0.5f);
+    engine->setEffectsVolume(0.25f);
+    recorder->clear();
+    for (float bad : {std::nanf(""), INFINITY, -INFINITY}) {
+        engine->setBackgroundMusicVolume(bad);
+        engine->setEffectsVolume(bad);
+        EXPECT_FLOAT_EQ(engine->getBackgroundMusicVolume(), 0.5f) << bad;
+        EXPECT_FLOAT_EQ(engine->getEffectsVolume(), 0.25f) << bad;
+    }
+    EXPECT_TRUE(recorder->calls().empty()) << "a refused volume reached the backend";
 }
 
 TEST_F(AudioTest, SdlBackendWithoutDeviceFallsBackToRecording) {
