@@ -129,7 +129,7 @@ bool writeAtomically(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-CCUserDefault::CCUserDefault() : m_bDirty(false), m_bLoaded(false) {}
+CCUserDefault::CCUserDefault() : m_bDirty(false), m_bLoaded(false), m_bKeepDamagedFile(false) {}
 
 CCUserDefault::~CCUserDefault() {}
 
@@ -153,6 +153,7 @@ void CCUserDefault::purgeSharedUserDefault() {
     shared->m_order.clear();
     shared->m_bDirty = false;
     shared->m_bLoaded = false;
+    shared->m_bKeepDamagedFile = false;
 }
 
 void CCUserDefault::ensureLoaded() {
@@ -168,17 +169,36 @@ void CCUserDefault::setPathForTesting(const std::string& directory) {
     m_sFilePath.clear();
 }
 
+// Moves from to the free name to, never over an existing file. link() refuses an existing
+// name; on a file system without hard links, a rename that refuses one does; where that is not
+// supported either, a rename to a name seen free (the folder is this program's own).
+static bool moveToFreeName(const std::string& from, const std::string& to) {
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP)
+        return false;
+    struct stat st;
+    if (lstat(to.c_str(), &st) == 0 || errno != ENOENT) {
+        errno = EEXIST;
+        return false;
+    }
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
 // Renames a damaged file to "<path>.corrupt-<seconds>" (with "-2", "-3" … when that name is
 // taken, so an earlier copy is never replaced); returns the new name, empty on failure.
 static std::string moveAside(const std::string& path) {
     std::string base = path + ".corrupt-" + std::to_string(CCClock::nowMilliseconds() / 1000);
     for (int n = 1; n < 1000; ++n) {
         std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
-        // link() refuses an existing name, unlike rename().
-        if (link(path.c_str(), aside.c_str()) == 0) {
-            unlink(path.c_str());
+        if (moveToFreeName(path, aside))
             return aside;
-        }
         if (errno != EEXIST)
             break;
     }
@@ -234,6 +254,8 @@ void CCUserDefault::load() {
             CCLog("UserDefault: %s does not parse; moved aside to %s, starting empty", path.c_str(),
                   aside.c_str());
         } else {
+            // Nothing may replace it then: the values of this run stay in memory.
+            m_bKeepDamagedFile = true;
             CCLog("UserDefault: %s does not parse and cannot be moved aside; starting empty",
                   path.c_str());
         }
@@ -352,6 +374,11 @@ void CCUserDefault::setStringForKey(const char* pKey, const std::string& value) 
 
 bool CCUserDefault::flush() {
     ensureLoaded();
+    if (m_bKeepDamagedFile) {
+        CCLog("UserDefault: %s is damaged and kept as it is; values are not written",
+              getXMLFilePath().c_str());
+        return false;
+    }
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<" USERDEFAULT_ROOT_NAME ">\n";
     for (const std::string& key : m_order) {
         const std::string& value = m_values[key];

@@ -62,6 +62,8 @@ private:
     std::map<std::string, std::string> m_values;
     bool m_bDirty;
     bool m_bLoaded;
+    // The file did not parse and could not be set aside: flush must not replace it.
+    bool m_bKeepDamagedFile;
 
     static CCUserDefault* m_spUserDefault;
     static std::string m_sFilePath;
