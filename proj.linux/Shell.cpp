@@ -96,6 +96,25 @@ void shutDown(std::unique_ptr<ShellWindow> window) {
     CCEGLView::purgeSharedOpenGLView();
 }
 
+// Mesa keeps compiled shaders in ~/.cache/mesa_shader_cache, taking the home folder from the
+// user database whatever HOME says. Unless the user chose a place, the cache goes into this
+// client's own folder beside the download cache ("<caches>/brightmoor/mesa_shader_cache").
+// Must run before the first GL context is created.
+void pointShaderCacheIntoOwnFolder() {
+    const char* chosen = getenv("MESA_SHADER_CACHE_DIR");
+    if (chosen && *chosen)
+        return;
+    std::string dir = FileTools::sharedFileTools()->getStorageDir() + "/brightmoor";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        CCLog("shell: cannot create the shader cache folder %s: %s", dir.c_str(),
+              ec.message().c_str());
+        return;
+    }
+    setenv("MESA_SHADER_CACHE_DIR", dir.c_str(), 1);
+}
+
 }  // namespace
 
 int runShell(int argc, const char* const* argv, AppDelegate& app) {
@@ -137,6 +156,8 @@ int runShell(int argc, const char* const* argv, AppDelegate& app) {
     // The bundle is the resource root: the engine's default search entry.
     FileTools::setBundlePath(bundle);
     CCFileUtils::sharedFileUtils()->setDefaultResourceRootPath(bundle + "/");
+
+    pointShaderCacheIntoOwnFolder();
 
     // The window (or the headless surface) and the view in it.
     ShellWindowConfig config;

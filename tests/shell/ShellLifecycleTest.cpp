@@ -144,6 +144,33 @@ TEST_F(ShellLifecycleTest, HeadlessRunsWithoutFramesStopAtTheDefault) {
     EXPECT_EQ(m_states.size(), 120u);
 }
 
+// The GL driver's shader cache goes into the client's cache folder unless the user chose one.
+TEST_F(ShellLifecycleTest, ShaderCacheGoesIntoTheClientsCacheFolder) {
+    const char* before = getenv("MESA_SHADER_CACHE_DIR");
+    std::string saved = before ? before : "";
+    std::string own = m_root + "/caches/brightmoor";
+    struct Case {
+        const char* preset;  // null: not set
+        std::string expected;
+    } cases[] = {{nullptr, own}, {"", own}, {"/elsewhere/shaders", "/elsewhere/shaders"}};
+    for (const Case& c : cases) {
+        if (c.preset)
+            setenv("MESA_SHADER_CACHE_DIR", c.preset, 1);
+        else
+            unsetenv("MESA_SHADER_CACHE_DIR");
+        useWindow(ShellWindowKind::Headless, {});
+        ASSERT_EQ(run({"--headless", "--fixed-dt", "--frames", "1", "--bundle", m_bundle.c_str()}),
+                  0);
+        const char* now = getenv("MESA_SHADER_CACHE_DIR");
+        EXPECT_EQ(now ? std::string(now) : "(unset)", c.expected);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(own));
+    if (before)
+        setenv("MESA_SHADER_CACHE_DIR", saved.c_str(), 1);
+    else
+        unsetenv("MESA_SHADER_CACHE_DIR");
+}
+
 TEST_F(ShellLifecycleTest, WindowedRunsEndWhenTheWindowCloses) {
     useWindow(ShellWindowKind::Windowed,
               {Event::None, Event::None, Event::None, Event::Close, Event::None});
