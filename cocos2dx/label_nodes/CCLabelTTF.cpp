@@ -302,16 +302,9 @@ bool CCLabelTTF::updateTexture() {
         setTextureRect(CCRectZero);
         return false;
     }
-    // The sprite draws straight (not premultiplied) alpha from data textures.
-    for (size_t i = 0; i < bitmap.rgba.size(); i += 4) {
-        unsigned a = bitmap.rgba[i + 3];
-        if (a > 0 && a < 255) {
-            for (int c = 0; c < 3; ++c) {
-                bitmap.rgba[i + c] =
-                    static_cast<uint8_t>(std::min(255u, bitmap.rgba[i + c] * 255u / a));
-            }
-        }
-    }
+    // The bitmap stays premultiplied, like decoded PNG sprites: where the label sits off the
+    // pixel grid (a press zoom, an odd size centred), filtering then mixes in transparent
+    // texels without darkening the edges of the glyphs.
     CCTexture2D* texture = new CCTexture2D();
     bool ok = texture->initWithData(
         bitmap.rgba.data(), kCCTexture2DPixelFormat_RGBA8888,
@@ -323,6 +316,7 @@ bool CCLabelTTF::updateTexture() {
         setTextureRect(CCRectZero);
         return false;
     }
+    texture->setHasPremultipliedAlpha(true);
     setTexture(texture);
     texture->release();
     CCRect rect = CCRectZero;

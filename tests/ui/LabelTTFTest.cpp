@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "CCLabelTTF.h"
+#include "CCLayerColor.h"
 #include "CCTextMeasurer.h"
 #include "RenderFixture.h"
 
@@ -52,6 +53,45 @@ TEST_F(LabelTTFTest, DrawsTheTextInsideItsContentSize) {
     EXPECT_GT(lit(box), 50);
     // Nothing outside the label.
     EXPECT_EQ(lit(CCRectMake(box.getMaxX() + 2, box.getMinY(), 40, box.size.height)), 0);
+}
+
+// White text over blue keeps full blue wherever it is drawn: any less means the glyph edges
+// were darkened by transparent texels mixed in off the pixel grid.
+TEST_F(LabelTTFTest, EdgesOffThePixelGridAreNotDarkened) {
+    struct Case {
+        const char* name;
+        CCPoint position;
+        float scale;
+    } cases[] = {
+        {"half-pixel position", ccp(240.5f, 160.5f), 1.0f},
+        {"press zoom", ccp(240, 160), 1.2f},
+    };
+    for (const Case& c : cases) {
+        CCNode* root = CCNode::create();
+        root->addChild(CCLayerColor::create(ccc4(0, 0, 255, 255)));
+        CCLabelTTF* label = CCLabelTTF::create("Hello", "Arial", 32);
+        ASSERT_NE(label, nullptr);
+        label->setPosition(c.position);
+        label->setScale(c.scale);
+        root->addChild(label);
+        drawFrame(root);
+        CCRect box = label->boundingBox();
+        int litPoints = 0, darkened = 0;
+        Pixel worst{0, 0, 255, 255};
+        for (float y = box.getMinY() + 0.5f; y < box.getMaxY(); y += 1)
+            for (float x = box.getMinX() + 0.5f; x < box.getMaxX(); x += 1) {
+                Pixel p = pixel(x, y);
+                litPoints += p[0] > 60 ? 1 : 0;
+                if (p[2] < 250) {
+                    ++darkened;
+                    if (p[2] < worst[2])
+                        worst = p;
+                }
+            }
+        EXPECT_GT(litPoints, 50) << c.name;
+        EXPECT_EQ(darkened, 0) << c.name << ": darkest (" << worst[0] << "," << worst[1] << ","
+                               << worst[2] << ")";
+    }
 }
 
 TEST_F(LabelTTFTest, FillColourAndCjkFallback) {
