@@ -59,12 +59,18 @@ std::string familyOf(const std::string& name, bool& bold) {
     return stem;
 }
 
+}  // namespace
+
+struct CCFontFaces {
+    FT_Face primary = nullptr;
+    FT_Face fallback = nullptr;
+};
+
+namespace {
+
 class FontLibrary {
 public:
-    struct Fonts {
-        FT_Face primary = nullptr;
-        FT_Face fallback = nullptr;
-    };
+    typedef CCFontFaces Fonts;
 
     static FontLibrary& instance() {
         static FontLibrary library;
@@ -73,7 +79,13 @@ public:
 
     bool ready() const { return m_library != nullptr; }
 
-    const Fonts& fontsFor(const std::string& name) {
+    const Fonts& fontsFor(const std::string& asked) {
+        static const std::string kDefault;
+        const std::string& name =
+            asked.size() > CCFreeTypeFont::kMaxFontNameBytes ? kDefault : asked;
+        if (&name != &asked) {
+            CCLog("font name of %zu bytes is too long; the default font is used", asked.size());
+        }
         auto found = m_byName.find(name);
         if (found != m_byName.end()) {
             return found->second;
@@ -140,11 +152,10 @@ public:
         return fonts.primary;
     }
 
-    float advance(const std::string& name, float fontSize, uint32_t codepoint) {
+    float advance(const Fonts& fonts, float fontSize, uint32_t codepoint) {
         if (codepoint == '\n' || codepoint == '\r') {
             return 0;
         }
-        const Fonts& fonts = fontsFor(name);
         FT_UInt glyph = 0;
         FT_Face face = faceFor(fonts, codepoint, glyph);
         if (!face || !setSize(face, fontSize)) {
@@ -163,8 +174,7 @@ public:
         return value;
     }
 
-    bool metrics(const std::string& name, float fontSize, float& height, float& ascent) {
-        const Fonts& fonts = fontsFor(name);
+    bool metrics(const Fonts& fonts, float fontSize, float& height, float& ascent) {
         if (!fonts.primary || !setSize(fonts.primary, fontSize)) {
             height = fontSize;
             ascent = fontSize * 0.8f;
@@ -175,10 +185,9 @@ public:
         return true;
     }
 
-    bool render(const std::string& name, float fontSize, uint32_t codepoint, float strokeSize,
+    bool render(const Fonts& fonts, float fontSize, uint32_t codepoint, float strokeSize,
                 CCGlyphBitmap& out) {
         out = CCGlyphBitmap();
-        const Fonts& fonts = fontsFor(name);
         FT_UInt glyph = 0;
         FT_Face face = faceFor(fonts, codepoint, glyph);
         if (!face || !setSize(face, fontSize)) {
@@ -361,25 +370,51 @@ void CCFreeTypeFont::setPathResolver(std::function<std::string(const std::string
     s_pathResolver = std::move(resolver);
 }
 
-float CCFreeTypeFont::lineHeight(const std::string& fontName, float fontSize) {
+CCFreeTypeFont::Font CCFreeTypeFont::find(const std::string& fontName) {
+    const CCFontFaces& fonts = FontLibrary::instance().fontsFor(fontName);
+    return fonts.primary ? &fonts : nullptr;
+}
+
+// Without a font the metrics are those of the size and nothing advances or draws.
+static const CCFontFaces kNoFonts;
+
+float CCFreeTypeFont::lineHeight(Font font, float fontSize) {
     float height = 0, ascent = 0;
-    FontLibrary::instance().metrics(fontName, fontSize, height, ascent);
+    FontLibrary::instance().metrics(font ? *font : kNoFonts, fontSize, height, ascent);
     return height;
 }
 
-float CCFreeTypeFont::ascent(const std::string& fontName, float fontSize) {
+float CCFreeTypeFont::ascent(Font font, float fontSize) {
     float height = 0, ascent = 0;
-    FontLibrary::instance().metrics(fontName, fontSize, height, ascent);
+    FontLibrary::instance().metrics(font ? *font : kNoFonts, fontSize, height, ascent);
     return ascent;
 }
 
+float CCFreeTypeFont::advance(Font font, float fontSize, uint32_t codepoint) {
+    return font ? FontLibrary::instance().advance(*font, fontSize, codepoint) : 0;
+}
+
+bool CCFreeTypeFont::renderGlyph(Font font, float fontSize, uint32_t codepoint, float strokeSize,
+                                 CCGlyphBitmap& out) {
+    out = CCGlyphBitmap();
+    return font && FontLibrary::instance().render(*font, fontSize, codepoint, strokeSize, out);
+}
+
+float CCFreeTypeFont::lineHeight(const std::string& fontName, float fontSize) {
+    return lineHeight(find(fontName), fontSize);
+}
+
+float CCFreeTypeFont::ascent(const std::string& fontName, float fontSize) {
+    return ascent(find(fontName), fontSize);
+}
+
 float CCFreeTypeFont::advance(const std::string& fontName, float fontSize, uint32_t codepoint) {
-    return FontLibrary::instance().advance(fontName, fontSize, codepoint);
+    return advance(find(fontName), fontSize, codepoint);
 }
 
 bool CCFreeTypeFont::renderGlyph(const std::string& fontName, float fontSize, uint32_t codepoint,
                                  float strokeSize, CCGlyphBitmap& out) {
-    return FontLibrary::instance().render(fontName, fontSize, codepoint, strokeSize, out);
+    return renderGlyph(find(fontName), fontSize, codepoint, strokeSize, out);
 }
 
 std::string CCFreeTypeFont::fontFileFor(const std::string& fontName) {

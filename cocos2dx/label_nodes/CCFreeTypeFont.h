@@ -29,6 +29,20 @@ struct CCGlyphBitmap {
 
 class CCFreeTypeFont {
 public:
+    // A font name looked up once (files, fontconfig): the calls that take a Font do no lookup
+    // by name, so a text walks its characters without comparing the name again. Null when no
+    // font could be loaded at all; valid for the life of the process.
+    typedef const struct CCFontFaces* Font;
+    static Font find(const std::string& fontName);
+    static float lineHeight(Font font, float fontSize);
+    static float ascent(Font font, float fontSize);
+    static float advance(Font font, float fontSize, uint32_t codepoint);
+    static bool renderGlyph(Font font, float fontSize, uint32_t codepoint, float strokeSize,
+                            CCGlyphBitmap& out);
+
+    // Longest font name looked up; a longer one is logged and the default font used instead.
+    static const size_t kMaxFontNameBytes = 4096;
+
     static float lineHeight(const std::string& fontName, float fontSize);
     static float ascent(const std::string& fontName, float fontSize);
     static float advance(const std::string& fontName, float fontSize, uint32_t codepoint);

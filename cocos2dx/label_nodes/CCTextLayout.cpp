@@ -32,14 +32,14 @@ void addLine(CCTextLayout& layout, const std::string& paragraph, const std::vect
     layout.lines.push_back(line);
 }
 
-void layoutParagraph(CCTextLayout& layout, CCTextMeasurer* measurer, const std::string& paragraph,
-                     const std::string& fontName, float fontSize, float maxWidth) {
+void layoutParagraph(CCTextLayout& layout, CCTextMeasurer::Font& font, const std::string& paragraph,
+                     float maxWidth) {
     std::vector<Glyph> glyphs;
     size_t pos = 0;
     while (pos < paragraph.size()) {
         size_t begin = pos;
         uint32_t cp = text_utf8::next(paragraph, pos);
-        glyphs.push_back({begin, pos, cp, measurer->advance(fontName, fontSize, cp)});
+        glyphs.push_back({begin, pos, cp, font.advance(cp)});
     }
     if (maxWidth <= 0 || glyphs.empty()) {
         addLine(layout, paragraph, glyphs, 0, glyphs.size());
@@ -87,6 +87,7 @@ CCTextLayout ccLayoutText(CCTextMeasurer* measurer, const std::string& text,
     }
     layout.lineHeight = measurer->lineHeight(fontName, fontSize);
     layout.ascent = measurer->ascent(fontName, fontSize);
+    std::unique_ptr<CCTextMeasurer::Font> font = measurer->font(fontName, fontSize);
     size_t start = 0;
     while (true) {
         size_t feed = text.find('\n', start);
@@ -95,7 +96,7 @@ CCTextLayout ccLayoutText(CCTextMeasurer* measurer, const std::string& text,
         if (!paragraph.empty() && paragraph.back() == '\r') {
             paragraph.pop_back();
         }
-        layoutParagraph(layout, measurer, paragraph, fontName, fontSize, maxWidth);
+        layoutParagraph(layout, *font, paragraph, maxWidth);
         if (feed == std::string::npos) {
             break;
         }

@@ -50,12 +50,53 @@ bool isWide(uint32_t cp) {
 
 float CCTextMeasurer::measure(const std::string& fontName, float fontSize,
                               const std::string& utf8) {
+    std::unique_ptr<Font> f = font(fontName, fontSize);
     float width = 0;
     size_t pos = 0;
     while (pos < utf8.size()) {
-        width += advance(fontName, fontSize, text_utf8::next(utf8, pos));
+        width += f->advance(text_utf8::next(utf8, pos));
     }
     return width;
+}
+
+namespace {
+
+class NamedFont : public CCTextMeasurer::Font {
+public:
+    NamedFont(CCTextMeasurer* measurer, const std::string& name, float size)
+        : m_measurer(measurer), m_name(name), m_size(size) {}
+    float advance(uint32_t codepoint) override {
+        return m_measurer->advance(m_name, m_size, codepoint);
+    }
+
+private:
+    CCTextMeasurer* m_measurer;
+    std::string m_name;
+    float m_size;
+};
+
+class FreeTypeFont : public CCTextMeasurer::Font {
+public:
+    FreeTypeFont(CCFreeTypeFont::Font font, float size) : m_font(font), m_size(size) {}
+    float advance(uint32_t codepoint) override {
+        return CCFreeTypeFont::advance(m_font, m_size, codepoint);
+    }
+
+private:
+    CCFreeTypeFont::Font m_font;
+    float m_size;
+};
+
+}  // namespace
+
+std::unique_ptr<CCTextMeasurer::Font> CCTextMeasurer::font(const std::string& fontName,
+                                                           float fontSize) {
+    return std::make_unique<NamedFont>(this, fontName, fontSize);
+}
+
+std::unique_ptr<CCTextMeasurer::Font> CCFreeTypeTextMeasurer::font(const std::string& fontName,
+                                                                   float fontSize) {
+    return std::make_unique<FreeTypeFont>(CCFreeTypeFont::find(fontName), fontSize);
 }
 
 namespace {

@@ -26,6 +26,16 @@ public:
     // Width of a UTF-8 string (the sum of its characters; invalid bytes count as U+FFFD).
     virtual float measure(const std::string& fontName, float fontSize, const std::string& utf8);
 
+    // The advances of one font at one size, looked up once for a whole text.
+    class Font {
+    public:
+        virtual ~Font() {}
+        virtual float advance(uint32_t codepoint) = 0;
+    };
+    // By default a font that asks advance() by name for each character; a measurer whose
+    // lookup by name costs more than a comparison gives its own.
+    virtual std::unique_ptr<Font> font(const std::string& fontName, float fontSize);
+
     // The measurer labels use. Never null: the FreeType measurer unless one was installed.
     static CCTextMeasurer* shared();
     // Installs a measurer (taking ownership); null restores the FreeType measurer.
@@ -55,6 +65,7 @@ public:
     float lineHeight(const std::string& fontName, float fontSize) override;
     float ascent(const std::string& fontName, float fontSize) override;
     float advance(const std::string& fontName, float fontSize, uint32_t codepoint) override;
+    std::unique_ptr<Font> font(const std::string& fontName, float fontSize) override;
 };
 
 // UTF-8 helpers shared by measuring, layout and drawing.

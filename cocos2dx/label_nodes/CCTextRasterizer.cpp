@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CCCommon.h"
 #include "CCFreeTypeFont.h"
 #include "CCTextLayout.h"
 
@@ -84,6 +85,11 @@ void over(uint8_t* px, const ccColor3B& color, float alpha) {
 
 bool ccRenderText(const CCTextRenderRequest& request, CCTextBitmap& out) {
     out = CCTextBitmap();
+    if (request.text.size() > kMaxTextBytes) {
+        CCLog("text of %zu bytes is longer than %zu bytes: not drawn", request.text.size(),
+              kMaxTextBytes);
+        return false;
+    }
     float fontSize = request.fontSize > 0 ? request.fontSize : 12;
     CCTextLayout layout = ccLayoutText(CCTextMeasurer::shared(), request.text, request.fontName,
                                        fontSize, request.dimensions.width);
@@ -121,6 +127,10 @@ bool ccRenderText(const CCTextRenderRequest& request, CCTextBitmap& out) {
         top += boxHeight - layout.height;
     }
     bool withStroke = request.strokeEnabled && request.strokeSize > 0;
+    CCFreeTypeFont::Font face = CCFreeTypeFont::find(request.fontName);
+    // Advances come from the measurer so drawing and measuring agree.
+    std::unique_ptr<CCTextMeasurer::Font> measured =
+        CCTextMeasurer::shared()->font(request.fontName, fontSize);
     for (size_t i = 0; i < layout.lines.size(); ++i) {
         const CCTextLine& line = layout.lines[i];
         float x = static_cast<float>(marginX);
@@ -134,7 +144,7 @@ bool ccRenderText(const CCTextRenderRequest& request, CCTextBitmap& out) {
         while (pos < line.text.size()) {
             uint32_t cp = text_utf8::next(line.text, pos);
             CCGlyphBitmap glyph;
-            if (!CCFreeTypeFont::renderGlyph(request.fontName, fontSize, cp, 0, glyph)) {
+            if (!CCFreeTypeFont::renderGlyph(face, fontSize, cp, 0, glyph)) {
                 return false;
             }
             int penX = static_cast<int>(std::lround(x));
@@ -142,12 +152,10 @@ bool ccRenderText(const CCTextRenderRequest& request, CCTextBitmap& out) {
             fill.blit(glyph, penX + glyph.left, penY - glyph.top);
             if (withStroke) {
                 CCGlyphBitmap outline;
-                CCFreeTypeFont::renderGlyph(request.fontName, fontSize, cp, request.strokeSize,
-                                            outline);
+                CCFreeTypeFont::renderGlyph(face, fontSize, cp, request.strokeSize, outline);
                 stroke.blit(outline, penX + outline.left, penY - outline.top);
             }
-            // Advances come from the measurer so drawing and measuring agree.
-            x += CCTextMeasurer::shared()->advance(request.fontName, fontSize, cp);
+            x += measured->advance(cp);
         }
     }
 

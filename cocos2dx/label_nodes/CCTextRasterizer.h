@@ -40,8 +40,11 @@ struct CCTextBitmap {
 // Bitmap size: the text block (widest line, lines × line height) or the dimensions where they
 // are larger, plus margins for the stroke (its size rounded up) and the shadow offset. Returns
 // false for an empty result (no text and no dimensions), a side beyond 8192 pixels or an area
-// beyond 4096 × 4096 pixels.
+// beyond 4096 × 4096 pixels, and (with a log line) for a text longer than kMaxTextBytes.
 bool ccRenderText(const CCTextRenderRequest& request, CCTextBitmap& out);
+
+// Longest text drawn: far more than a 4096 × 4096 bitmap can show at any readable size.
+const size_t kMaxTextBytes = 1024 * 1024;
 
 NS_CC_END
 

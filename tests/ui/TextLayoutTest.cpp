@@ -2,6 +2,7 @@
 // FreeType measurer and rasteriser with the installed DejaVu and WenQuanYi fonts.
 #include <gtest/gtest.h>
 
+#include "CCCommon.h"
 #include "CCFreeTypeFont.h"
 #include "CCTextLayout.h"
 #include "CCTextMeasurer.h"
@@ -178,4 +179,39 @@ TEST(FreeTypeText, HugeTextIsRefusedNotAllocated) {
     EXPECT_FALSE(ccRenderText(request, bitmap));
     EXPECT_TRUE(bitmap.rgba.empty());
     CCTextMeasurer::setShared(nullptr);
+}
+
+// The font name is looked up once per text, not once per character, and what no label can
+// show is bounded: a 64 KiB name and text draw (in the default font, logged), 16 MiB ones are
+// refused with a log line instead of being walked for minutes.
+TEST(FreeTypeText, LongFontNamesAndTextsAreBounded) {
+    std::vector<std::string> log;
+    CCLogSetSink([&log](const std::string& line) { log.push_back(line); });
+    auto logged = [&log](const char* part) {
+        for (const std::string& line : log)
+            if (line.find(part) != std::string::npos)
+                return true;
+        return false;
+    };
+    CCTextRenderRequest request;
+    request.fontSize = 8;
+    request.fontName = std::string(64 * 1024, 'F');
+    for (int i = 0; i < 256; ++i)
+        request.text += std::string(255, 'x') + "\n";
+    CCTextBitmap bitmap;
+    EXPECT_TRUE(ccRenderText(request, bitmap));
+    EXPECT_TRUE(logged("font name of 65536 bytes is too long"));
+    size_t inked = 0;
+    for (size_t i = 3; i < bitmap.rgba.size(); i += 4)
+        inked += bitmap.rgba[i] > 0 ? 1 : 0;
+    EXPECT_GT(inked, bitmap.rgba.size() / 4 / 20) << "the text is drawn";
+
+    log.clear();
+    request.fontName = std::string(16 << 20, 'F');
+    request.text = std::string(16 << 20, 'x');
+    EXPECT_FALSE(ccRenderText(request, bitmap));
+    EXPECT_TRUE(logged("text of 16777216 bytes is longer than"));
+    CCFreeTypeTextMeasurer real;
+    EXPECT_GT(real.measure(request.fontName, 8, "xy"), 0.0f) << "the default font measures";
+    CCLogSetSink(nullptr);
 }
