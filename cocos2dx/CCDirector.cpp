@@ -60,7 +60,6 @@ CCDirector::CCDirector(void)
       m_fDeltaTime(0),
       m_fFixedDeltaTime(0),
       m_eProjection(kCCDirectorProjectionDefault),
-      m_fContentScaleFactor(1.0f),
       m_pNotificationNode(nullptr),
       m_pProjectionDelegate(nullptr),
       m_bInvalid(false),
@@ -74,6 +73,9 @@ CCDirector::CCDirector(void)
 
 bool CCDirector::init(void) {
     setDefaultValues();
+    // A new director starts from an unscaled screen without a view, as it always has.
+    CCScreenMetrics::setContentScaleFactor(1.0f);
+    CCScreenMetrics::setWinSizeInPoints(CCSizeZero);
     m_pobScenesStack = new CCArray(15);
     m_lastUpdateMicros = CCClock::nowMicroseconds();
 
@@ -85,9 +87,8 @@ bool CCDirector::init(void) {
     m_pTouchDispatcher = new CCTouchDispatcher();
     m_pTouchDispatcher->init();
     // Every touch event is dropped while the busy indicator shows.
-    CCTouchDispatcher::setTouchBlocker([]() {
-        return s_SharedDirector != nullptr && s_SharedDirector->isProgressVisible();
-    });
+    CCTouchDispatcher::setTouchBlocker(
+        []() { return s_SharedDirector != nullptr && s_SharedDirector->isProgressVisible(); });
     return true;
 }
 
@@ -278,7 +279,7 @@ void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView) {
     m_pobOpenGLView = pobOpenGLView;
     if (!m_pobOpenGLView)
         return;
-    m_obWinSizeInPoints = m_pobOpenGLView->getDesignResolutionSize();
+    CCScreenMetrics::setWinSizeInPoints(m_pobOpenGLView->getDesignResolutionSize());
     createStatsLabel();
     setGLDefaultValues();
     m_pobOpenGLView->setTouchDelegate(m_pTouchDispatcher);
@@ -288,12 +289,11 @@ void CCDirector::setOpenGLView(CCEGLView* pobOpenGLView) {
 
 void CCDirector::setViewport() {
     if (m_pobOpenGLView)
-        m_pobOpenGLView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width,
-                                             m_obWinSizeInPoints.height);
+        m_pobOpenGLView->setViewPortInPoints(0, 0, getWinSize().width, getWinSize().height);
 }
 
 void CCDirector::setProjection(ccDirectorProjection kProjection) {
-    CCSize size = m_obWinSizeInPoints;
+    CCSize size = getWinSize();
     setViewport();
 
     switch (kProjection) {
@@ -348,7 +348,7 @@ void CCDirector::setProjection(ccDirectorProjection kProjection) {
 }
 
 float CCDirector::getZEye(void) {
-    return (m_obWinSizeInPoints.height / 1.1566f);
+    return (getWinSize().height / 1.1566f);
 }
 
 void CCDirector::setAlphaBlending(bool bOn) {
@@ -360,20 +360,21 @@ void CCDirector::setDepthTest(bool bOn) {
 }
 
 CCPoint CCDirector::convertToGL(const CCPoint& uiPoint) {
-    return ccp(uiPoint.x, m_obWinSizeInPoints.height - uiPoint.y);
+    return CCScreenMetrics::convertToGL(uiPoint);
 }
 
 CCPoint CCDirector::convertToUI(const CCPoint& glPoint) {
-    return ccp(glPoint.x, m_obWinSizeInPoints.height - glPoint.y);
+    return CCScreenMetrics::convertToUI(glPoint);
 }
 
 CCSize CCDirector::getWinSize(void) {
-    return m_obWinSizeInPoints;
+    return CCScreenMetrics::winSizeInPoints();
 }
 
 CCSize CCDirector::getWinSizeInPixels() {
-    return CCSizeMake(m_obWinSizeInPoints.width * m_fContentScaleFactor,
-                      m_obWinSizeInPoints.height * m_fContentScaleFactor);
+    CCSize size = getWinSize();
+    float scale = getContentScaleFactor();
+    return CCSizeMake(size.width * scale, size.height * scale);
 }
 
 CCSize CCDirector::getVisibleSize() {
@@ -385,8 +386,8 @@ CCPoint CCDirector::getVisibleOrigin() {
 }
 
 void CCDirector::setContentScaleFactor(float scaleFactor) {
-    if (scaleFactor != m_fContentScaleFactor && scaleFactor > 0) {
-        m_fContentScaleFactor = scaleFactor;
+    if (scaleFactor != getContentScaleFactor() && scaleFactor > 0) {
+        CCScreenMetrics::setContentScaleFactor(scaleFactor);
         createStatsLabel();
     }
 }

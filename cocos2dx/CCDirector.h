@@ -11,6 +11,7 @@
 #include "CCGeometry.h"
 #include "CCObject.h"
 #include "CCProtocols.h"
+#include "CCScreenMetrics.h"
 #include "ccTypes.h"
 
 NS_CC_BEGIN
@@ -127,7 +128,7 @@ public:
     inline bool isAlphaBlending() { return m_bAlphaBlending; }
 
     void setContentScaleFactor(float scaleFactor);
-    inline float getContentScaleFactor(void) { return m_fContentScaleFactor; }
+    inline float getContentScaleFactor(void) { return CCScreenMetrics::contentScaleFactor(); }
 
     CCScheduler* getScheduler() { return m_pScheduler; }
     void setScheduler(CCScheduler* pScheduler);
@@ -166,7 +167,7 @@ public:
     int getAndroidBack() const { return m_nAndroidBackHandler; }
 
     // The view sets the window size when its design resolution changes.
-    void setWinSizeInPoints(const CCSize& size) { m_obWinSizeInPoints = size; }
+    void setWinSizeInPoints(const CCSize& size) { CCScreenMetrics::setWinSizeInPoints(size); }
 
 protected:
     void setNextScene(void);
@@ -205,8 +206,6 @@ protected:
     float m_fFixedDeltaTime;
 
     ccDirectorProjection m_eProjection;
-    CCSize m_obWinSizeInPoints;
-    float m_fContentScaleFactor;
 
     CCNode* m_pNotificationNode;
     CCDirectorDelegate* m_pProjectionDelegate;

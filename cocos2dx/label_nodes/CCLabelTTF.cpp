@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "CCDirector.h"
+#include "CCScreenMetrics.h"
 #include "CCShaderCache.h"
 #include "CCTexture2D.h"
 

@@ -77,7 +77,7 @@ void CCEGLViewProtocol::setDesignResolutionSize(float width, float height,
     m_eResolutionPolicy = resolutionPolicy;
 
     CCDirector* director = CCDirector::sharedDirector();
-    director->m_obWinSizeInPoints = getDesignResolutionSize();
+    CCScreenMetrics::setWinSizeInPoints(getDesignResolutionSize());
     director->createStatsLabel();
     director->setGLDefaultValues();
 }

@@ -162,6 +162,7 @@ public:                                                 \
         return nullptr;                  \
     }
 
-#define CC_CONTENT_SCALE_FACTOR() cocos2d::CCDirector::sharedDirector()->getContentScaleFactor()
+// Pixels per point (CCScreenMetrics.h).
+#define CC_CONTENT_SCALE_FACTOR() cocos2d::CCScreenMetrics::contentScaleFactor()
 
 #endif

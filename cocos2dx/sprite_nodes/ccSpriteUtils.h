@@ -1,16 +1,15 @@
-// Conversions between points and pixels by the director's content scale factor, used by the
+// Conversions between points and pixels by the screen's content scale factor, used by the
 // sprite classes (rectangles of frames are stored in both units).
 #ifndef __CC_SPRITE_UTILS_H__
 #define __CC_SPRITE_UTILS_H__
 
-#include "CCDirector.h"
 #include "CCGeometry.h"
+#include "CCScreenMetrics.h"
 
 NS_CC_BEGIN
 
 inline float ccContentScale() {
-    float s = CCDirector::sharedDirector()->getContentScaleFactor();
-    return s > 0 ? s : 1.0f;
+    return CCScreenMetrics::contentScaleFactor();
 }
 inline CCRect ccRectPointsToPixels(const CCRect& r) {
     float s = ccContentScale();

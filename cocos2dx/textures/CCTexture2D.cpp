@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CCCommon.h"
-#include "CCDirector.h"
+#include "CCScreenMetrics.h"
 #include "CCGLProgram.h"
 #include "CCImage.h"
 #include "CCShaderCache.h"

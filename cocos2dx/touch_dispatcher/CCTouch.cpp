@@ -1,19 +1,19 @@
 #include "CCTouch.h"
 
-#include "CCDirector.h"
+#include "CCScreenMetrics.h"
 
 NS_CC_BEGIN
 
 CCPoint CCTouch::getLocation() const {
-    return CCDirector::sharedDirector()->convertToGL(m_point);
+    return CCScreenMetrics::convertToGL(m_point);
 }
 
 CCPoint CCTouch::getPreviousLocation() const {
-    return CCDirector::sharedDirector()->convertToGL(m_prevPoint);
+    return CCScreenMetrics::convertToGL(m_prevPoint);
 }
 
 CCPoint CCTouch::getStartLocation() const {
-    return CCDirector::sharedDirector()->convertToGL(m_startPoint);
+    return CCScreenMetrics::convertToGL(m_startPoint);
 }
 
 CCPoint CCTouch::getDelta() const {
