@@ -62,6 +62,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     setUpSearchPaths();
 
     // 18. The game's entry script. Its failure is not fatal.
+    if (m_beforeEntryScript)
+        m_beforeEntryScript();
     if (m_runsEntryScript) {
         m_entryScriptStatus = engine->executeScriptFile(kEntryScript);
         m_entryScriptError = engine->getLuaStack()->getLastScriptFileError();

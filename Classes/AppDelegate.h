@@ -4,6 +4,7 @@
 #ifndef __APP_DELEGATE_H__
 #define __APP_DELEGATE_H__
 
+#include <functional>
 #include <string>
 
 #include "CCApplication.h"
@@ -27,6 +28,9 @@ public:
     void setScriptsFolder(const std::string& folder) { m_scriptsFolder = folder; }
     // Whether step 18 runs the entry script (a --test run runs its test files instead).
     void setRunsEntryScript(bool runs) { m_runsEntryScript = runs; }
+    // Called once the script host is ready, just before the entry script runs (the shell's
+    // developer tools put their script-facing wrappers in place there).
+    void setBeforeEntryScript(std::function<void()> hook) { m_beforeEntryScript = std::move(hook); }
 
     // What step 18 left: the status of executeScriptFile (0 = success, -1 = not run) and the
     // error message when the script host kept one.
@@ -47,6 +51,7 @@ private:
 
     std::string m_scriptsFolder;
     bool m_runsEntryScript = true;
+    std::function<void()> m_beforeEntryScript;
     int m_entryScriptStatus = -1;
     std::string m_entryScriptError;
 };

@@ -189,8 +189,6 @@ void CCDirector::calculateMPF() {
     }
 }
 
-void CCDirector::showStats() {}
-
 void CCDirector::createStatsLabel() {
     createProgressSprite();
 }
@@ -569,6 +567,7 @@ void CCDirector::purgeDirector() {
         static_cast<CCScene*>(obj)->cleanup();
     }
     m_pobScenesStack->removeAllObjects();
+    releaseStatsLabels();
 
     stopAnimation();
     purgeCachedData();

@@ -172,6 +172,7 @@ public:
 protected:
     void setNextScene(void);
     void showStats();
+    void releaseStatsLabels();  // CCDirectorStats.cpp
     void calculateMPF();
     void calculateDeltaTime();
     void createProgressSprite();

@@ -158,6 +158,18 @@ bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std:
                 return false;
             }
             out.testPath = value;
+        } else if (arg == "--watch" || arg == "--trace-net" || arg == "--stats") {
+            if (!noValue())
+                return false;
+            (arg == "--watch" ? out.watch : arg == "--stats" ? out.stats : out.traceNet) = true;
+        } else if (arg == "--record" || arg == "--replay") {
+            if (!needValue("a file name"))
+                return false;
+            if (value.empty()) {
+                error = arg + " needs a file name";
+                return false;
+            }
+            (arg == "--record" ? out.record : out.replay) = value;
         } else {
             error = "unknown option '" + arg + "'";
             return false;
@@ -165,6 +177,10 @@ bool parseCommandLine(int argc, const char* const* argv, ShellOptions& out, std:
     }
     if (!framesGiven)
         out.frames = -1;
+    if (!out.record.empty() && !out.replay.empty()) {
+        error = "--record and --replay cannot be used together";
+        return false;
+    }
     return true;
 }
 
@@ -182,6 +198,11 @@ std::string usageText(const char* program) {
            "  --window WxH        window size in pixels (default: 960x640)\n"
            "  --device-token HEX  deliver a push-notification device token\n"
            "  --test PATH         run the Lua scenario tests in a file or folder (headless)\n"
+           "  --watch             reload a Lua module when its file changes\n"
+           "  --trace-net         log every frame sent and received\n"
+           "  --record FILE       record the session (touches, received frames, clock)\n"
+           "  --replay FILE       replay a recorded session, headless, without a server\n"
+           "  --stats             show frames per second, seconds per frame, draw calls\n"
            "  --help              show this text\n";
 }
 

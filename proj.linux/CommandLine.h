@@ -18,6 +18,12 @@ struct ShellOptions {
     std::string deviceToken;  // --device-token HEX: as the system would deliver it
     std::string testPath;     // --test PATH: run the Lua scenario tests of a file or folder
     bool help = false;        // --help
+    // Tools for game teams (DevTools.h).
+    bool watch = false;     // --watch: reload changed Lua modules
+    bool traceNet = false;  // --trace-net: log every frame sent and received
+    std::string record;     // --record FILE: write the session down
+    std::string replay;     // --replay FILE: play a recorded session again, headless
+    bool stats = false;     // --stats: the director's statistics labels
 };
 
 // Frames a headless run without --frames makes before it exits.

@@ -16,8 +16,10 @@
 #include "CCFileUtils.h"
 #include "CCScriptSupport.h"
 #include "CommandLine.h"
+#include "DevTools.h"
 #include "FileTools.h"
 #include "FrameClock.h"
+#include "FrameHooks.h"
 #include "ShellWindow.h"
 #include "SimpleAudioEngine.h"
 #include "TestRunner.h"
@@ -73,9 +75,11 @@ void runFrames(ShellWindow& window, ShellLifecycle& lifecycle, FrameClock* clock
         auto start = steady_clock::now();
         if (clock)
             clock->advanceFrame();
+        runBeforeFrameHooks();
         CCDirector* director = CCDirector::sharedDirector();
         double interval = director->getAnimationInterval();
         director->mainLoop();
+        runAfterFrameHooks();
         if (AppDelegate::hasDirectorEnded())
             break;
         window.swap();
@@ -130,6 +134,11 @@ int runShell(int argc, const char* const* argv, AppDelegate& app) {
     if (options.help) {
         fputs(usageText(program).c_str(), stdout);
         return 0;
+    }
+    DevTools tools;
+    if (!tools.prepare(options, error)) {
+        fprintf(stderr, "%s: %s\n", program, error.c_str());
+        return 2;
     }
     bool testing = !options.testPath.empty();
     if (testing) {
@@ -189,7 +198,16 @@ int runShell(int argc, const char* const* argv, AppDelegate& app) {
     // The engine's part of the launch.
     app.setScriptsFolder(scripts);
     app.setRunsEntryScript(!testing);
+    bool toolsReady = true;
+    app.setBeforeEntryScript(
+        [&tools, &toolsReady, &error]() { toolsReady = tools.beforeEntryScript(error); });
     app.applicationDidFinishLaunching();
+    if (!toolsReady) {
+        fprintf(stderr, "%s: %s\n", program, error.c_str());
+        shutDown(std::move(window));
+        return 2;
+    }
+    tools.afterLaunch(bundle, scripts);
     if (!testing && app.entryScriptStatus() != 0) {
         fprintf(stderr, "%s: %s failed: %s\n", program, AppDelegate::kEntryScript,
                 app.entryScriptError().empty() ? "(no message)" : app.entryScriptError().c_str());
@@ -207,6 +225,9 @@ int runShell(int argc, const char* const* argv, AppDelegate& app) {
             options.frames >= 0 ? options.frames : (options.headless ? kDefaultHeadlessFrames : -1);
         runFrames(*window, lifecycle, clock.get(), limit);
     }
+    int toolStatus = tools.finish();
+    if (status == 0)
+        status = toolStatus;
 
     if (!options.screenshot.empty() && !window->saveScreenshot(options.screenshot)) {
         fprintf(stderr, "%s: the screenshot %s was not written\n", program,

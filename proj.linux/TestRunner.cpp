@@ -11,6 +11,7 @@
 #include "CCScene.h"
 #include "CCScheduler.h"
 #include "FrameClock.h"
+#include "FrameHooks.h"
 #include "NullAudioBackend.h"
 #include "ShellWindow.h"
 #include "SimpleAudioEngine.h"
@@ -118,7 +119,9 @@ int runTests(const std::string& path, ShellWindow& window, FrameClock& clock) {
     TestKit kit([&window, &clock](int frames) {
         for (int i = 0; i < frames; ++i) {
             clock.advanceFrame();
+            runBeforeFrameHooks();
             CCDirector::sharedDirector()->mainLoop();
+            runAfterFrameHooks();
             window.swap();
         }
     });

@@ -9,6 +9,7 @@
 #include "CCCommon.h"
 #include "crypto_helper.h"
 #include "frame_reader.h"
+#include "frame_tap.h"
 
 namespace Tessel {
 
@@ -228,6 +229,8 @@ void GameConnection::sendPacket(ProtocolPacket* packet) {
         payload = &encrypted;
     }
     storeLittle32(word, payload->readAvailable() + 4);
+    tapFrame(true, packet->type(), payload->readAvailable() + 4, payload != &plain,
+             payload != &plain ? s_sequence.load() : 0u, plain);
 
     MutexLock lock(m_sendLock);
     m_output.copyIn(word, 4);

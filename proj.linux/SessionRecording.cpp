@@ -1,0 +1,497 @@
+#include "SessionRecording.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "CCClock.h"
+#include "CCCommon.h"
+#include "CCDirector.h"
+#include "CCEGLView.h"
+#include "CCSet.h"
+#include "CCTouch.h"
+#include "CCTouchDispatcher.h"
+#include "CCTouchInjector.h"
+#include "FrameHooks.h"
+#include "LuaBinding.h"
+#include "ProtocolPacket.h"
+
+extern "C" {
+#include "lauxlib.h"
+#include "lua.h"
+}
+
+USING_NS_CC;
+
+namespace brightmoor {
+
+namespace {
+
+const char* const kMagic = "brightmoor-recording 1";
+// A recorded packet body larger than this is refused: no game frame comes near it.
+const size_t kMaxRecordedBody = 16u << 20;
+const char* const kConnectionMethods[] = {"connect",   "getState",   "getServerTime",
+                                          "getPacket", "sendPacket", "start"};
+
+bool s_inFrame = false;
+
+// The frame an entry belongs to: the one being drawn, or, between frames, the next one.
+long entryFrame() {
+    return s_inFrame ? currentFrame() : currentFrame() + 1;
+}
+
+// The body of a packet without consuming it.
+std::string packetBody(ProtocolPacket* packet) {
+    std::string body;
+    if (!packet || !packet->buffer())
+        return body;
+    uint32_t n = packet->buffer()->readAvailable();
+    body.resize(n);
+    if (n)
+        packet->buffer()->copyOut(&body[0], n);
+    return body;
+}
+
+ProtocolPacket* packetArgument(lua_State* L, int index) {
+    tolua_Error err;
+    if (!tolua_isusertype(L, index, "ProtocolPacket", 0, &err))
+        return nullptr;
+    return static_cast<ProtocolPacket*>(tolua_tousertype(L, index, nullptr));
+}
+
+// Replaces GameConnection[name] by `fn` with upvalues (original, owner).
+void wrapMethod(lua_State* L, const char* name, lua_CFunction fn, void* owner) {
+    lua_getglobal(L, "GameConnection");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushstring(L, name);
+    lua_pushstring(L, name);
+    lua_rawget(L, -3);
+    lua_pushlightuserdata(L, owner);
+    lua_pushcclosure(L, fn, 2);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+// Calls the original method with the wrapper's arguments; the results replace them.
+int callOriginal(lua_State* L) {
+    int args = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, args, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+template <class T>
+T* ownerOf(lua_State* L) {
+    return static_cast<T*>(lua_touserdata(L, lua_upvalueindex(2)));
+}
+
+// Recording wrappers: the real call, then what it answered.
+
+int recordNumber(lua_State* L, const char* what) {
+    int results = callOriginal(L);
+    RecordedCall call;
+    call.what = what;
+    call.value = lua_tonumber(L, 1);
+    ownerOf<SessionRecorder>(L)->writeCall(call);
+    return results;
+}
+int recordConnect(lua_State* L) {
+    return recordNumber(L, "connect");
+}
+int recordState(lua_State* L) {
+    return recordNumber(L, "state");
+}
+int recordTime(lua_State* L) {
+    return recordNumber(L, "time");
+}
+int recordStart(lua_State* L) {
+    return callOriginal(L);
+}
+
+int recordPacket(lua_State* L) {
+    int results = callOriginal(L);
+    RecordedCall call;
+    call.what = "packet";
+    ProtocolPacket* packet = results > 0 ? packetArgument(L, 1) : nullptr;
+    call.none = packet == nullptr;
+    if (packet) {
+        call.type = packet->type();
+        call.body = packetBody(packet);
+    }
+    ownerOf<SessionRecorder>(L)->writeCall(call);
+    return results;
+}
+
+int recordSend(lua_State* L) {
+    if (ProtocolPacket* packet = packetArgument(L, 2)) {
+        RecordedCall call;
+        call.what = "send";
+        call.type = packet->type();
+        call.body = packetBody(packet);
+        ownerOf<SessionRecorder>(L)->writeCall(call);
+    }
+    return callOriginal(L);
+}
+
+// Replay stand-ins: nothing reaches the network.
+
+int replayNumber(lua_State* L, const char* what, const char* method, double fallback) {
+    SessionReplayer* replay = ownerOf<SessionReplayer>(L);
+    const RecordedCall* call = replay->take(what, std::string("called ") + method);
+    lua_pushnumber(L, call ? call->value : fallback);
+    return 1;
+}
+int replayConnect(lua_State* L) {
+    return replayNumber(L, "connect", "connect", -1);
+}
+int replayState(lua_State* L) {
+    SessionReplayer* replay = ownerOf<SessionReplayer>(L);
+    int n = replayNumber(L, "state", "getState", replay->lastState);
+    replay->lastState = lua_tonumber(L, -1);
+    return n;
+}
+int replayTime(lua_State* L) {
+    return replayNumber(L, "time", "getServerTime", 0);
+}
+int replayStart(lua_State*) {
+    return 0;
+}
+
+int replayPacket(lua_State* L) {
+    SessionReplayer* replay = ownerOf<SessionReplayer>(L);
+    const RecordedCall* call = replay->take("packet", "called getPacket");
+    if (!call || call->none) {
+        lua_pushnil(L);
+        return 1;
+    }
+    ProtocolPacket* packet = new ProtocolPacket();
+    packet->setType(call->type);
+    if (!call->body.empty())
+        packet->buffer()->copyIn(call->body.data(), static_cast<uint32_t>(call->body.size()));
+    toluafix_pushusertype(L, packet, "ProtocolPacket");
+    return 1;
+}
+
+std::string describeSend(int32_t type, size_t bytes) {
+    return "type " + std::to_string(type) + " (" + std::to_string(bytes) + " bytes)";
+}
+
+int replaySend(lua_State* L) {
+    ProtocolPacket* packet = packetArgument(L, 2);
+    if (!packet)
+        return 0;
+    SessionReplayer* replay = ownerOf<SessionReplayer>(L);
+    std::string body = packetBody(packet);
+    std::string what = describeSend(packet->type(), body.size());
+    const RecordedCall* call = replay->take("send", "the script sent a frame of " + what);
+    if (call && (call->type != packet->type() || call->body != body)) {
+        replay->diverge("the script sent a frame of " + what + " where the recording has " +
+                        describeSend(call->type, call->body.size()));
+    }
+    return 0;
+}
+
+// The view's touches on their way to the dispatcher, written down first.
+class RecordingTouchDelegate : public EGLTouchDelegate {
+public:
+    RecordingTouchDelegate(SessionRecorder* recorder, EGLTouchDelegate* next)
+        : m_recorder(recorder), m_next(next) {}
+    void touchesBegan(CCSet* touches, CCEvent* event) override {
+        record(CCTOUCHBEGAN_INDEX, touches);
+        m_next->touchesBegan(touches, event);
+    }
+    void touchesMoved(CCSet* touches, CCEvent* event) override {
+        record(CCTOUCHMOVED_INDEX, touches);
+        m_next->touchesMoved(touches, event);
+    }
+    void touchesEnded(CCSet* touches, CCEvent* event) override {
+        record(CCTOUCHENDED_INDEX, touches);
+        m_next->touchesEnded(touches, event);
+    }
+    void touchesCancelled(CCSet* touches, CCEvent* event) override {
+        record(CCTOUCHCANCELLED_INDEX, touches);
+        m_next->touchesCancelled(touches, event);
+    }
+
+private:
+    void record(int phase, CCSet* touches) {
+        if (!touches)
+            return;
+        for (CCSetIterator it = touches->begin(); it != touches->end(); ++it) {
+            CCTouch* touch = dynamic_cast<CCTouch*>(*it);
+            if (!touch)
+                continue;
+            CCPoint p = touch->getLocation();
+            m_recorder->writeTouch({phase, touch->getID(), p.x, p.y});
+        }
+    }
+    SessionRecorder* m_recorder;
+    EGLTouchDelegate* m_next;
+};
+
+}  // namespace
+
+std::string toHex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+bool fromHex(const std::string& hex, std::string& bytes) {
+    if (hex.size() % 2)
+        return false;
+    bytes.clear();
+    bytes.reserve(hex.size() / 2);
+    auto value = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int hi = value(hex[i]), lo = value(hex[i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        bytes += static_cast<char>(hi * 16 + lo);
+    }
+    return true;
+}
+
+bool readRecording(const std::string& path, Recording& out, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read '" + path + "' (" + strerror(errno) + ")";
+        return false;
+    }
+    out = Recording();
+    std::string line;
+    long number = 0;
+    auto fail = [&](const std::string& why) {
+        error = path + ":" + std::to_string(number) + ": " + why;
+        return false;
+    };
+    if (!std::getline(in, line) || line != kMagic) {
+        number = 1;
+        return fail("not a session recording (no \"" + std::string(kMagic) + "\" line)");
+    }
+    number = 1;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string tag;
+        long frame = 0;
+        fields >> tag;
+        if (tag == "window") {
+            int w = 0, h = 0;
+            if (!(fields >> w >> h) || w < 1 || h < 1 || w > 16384 || h > 16384)
+                return fail("bad window size");
+            out.windowWidth = w;
+            out.windowHeight = h;
+            continue;
+        }
+        if (!(fields >> frame) || frame < 1 || frame > 100000000L)
+            return fail("bad frame number");
+        RecordedFrame& f = out.frames[frame];
+        out.lastFrame = std::max(out.lastFrame, frame);
+        if (tag == "F") {
+            double dt = 0;
+            if (!(fields >> f.clock >> dt) || !(dt >= 0 && dt <= 10))
+                return fail("bad frame clock");
+            f.dt = static_cast<float>(dt);
+            f.hasClock = true;
+        } else if (tag == "T") {
+            RecordedTouch t;
+            if (!(fields >> t.phase >> t.id >> t.x >> t.y) || t.phase < 0 || t.phase > 3)
+                return fail("bad touch");
+            f.touches.push_back(t);
+        } else if (tag == "N") {
+            RecordedCall call;
+            fields >> call.what;
+            if (call.what == "connect" || call.what == "state" || call.what == "time") {
+                if (!(fields >> call.value))
+                    return fail("bad " + call.what + " value");
+            } else if (call.what == "packet" || call.what == "send") {
+                std::string type, hex;
+                fields >> type;
+                if (type == "-" && call.what == "packet") {
+                    call.none = true;
+                } else {
+                    char* end = nullptr;
+                    long t = strtol(type.c_str(), &end, 10);
+                    if (type.empty() || *end || t < INT32_MIN || t > INT32_MAX)
+                        return fail("bad message type");
+                    call.type = static_cast<int32_t>(t);
+                    fields >> hex;
+                    if (hex == "-")
+                        hex.clear();
+                    if (hex.size() / 2 > kMaxRecordedBody || !fromHex(hex, call.body))
+                        return fail("bad packet bytes");
+                }
+            } else {
+                return fail("unknown entry '" + call.what + "'");
+            }
+            f.calls.push_back(std::move(call));
+        } else {
+            return fail("unknown line '" + tag + "'");
+        }
+    }
+    if (out.frames.empty()) {
+        number = 1;
+        return fail("no frames");
+    }
+    return true;
+}
+
+// Recorder
+
+SessionRecorder::~SessionRecorder() {
+    if (m_file)
+        fclose(m_file);
+}
+
+bool SessionRecorder::open(const std::string& path, int width, int height) {
+    m_file = fopen(path.c_str(), "w");
+    if (!m_file)
+        return false;
+    fprintf(m_file, "%s\nwindow %d %d\n", kMagic, width, height);
+    return true;
+}
+
+void SessionRecorder::wrapConnection(lua_State* L) {
+    const lua_CFunction wrappers[] = {recordConnect, recordState, recordTime,
+                                      recordPacket,  recordSend,  recordStart};
+    for (size_t i = 0; i < sizeof wrappers / sizeof wrappers[0]; ++i)
+        wrapMethod(L, kConnectionMethods[i], wrappers[i], this);
+}
+
+void SessionRecorder::watchTouches() {
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    EGLTouchDelegate* next = view ? view->getTouchDelegate() : nullptr;
+    if (!next)
+        return;
+    // Lives as long as the view may deliver touches: to the end of the process.
+    static RecordingTouchDelegate* delegate = nullptr;
+    delete delegate;
+    delegate = new RecordingTouchDelegate(this, next);
+    view->setTouchDelegate(delegate);
+}
+
+void SessionRecorder::writeCall(const RecordedCall& call) {
+    if (!m_file)
+        return;
+    long frame = entryFrame();
+    if (call.what == "packet" && call.none) {
+        fprintf(m_file, "N %ld packet -\n", frame);
+    } else if (call.what == "packet" || call.what == "send") {
+        fprintf(m_file, "N %ld %s %d %s\n", frame, call.what.c_str(), call.type,
+                call.body.empty() ? "-" : toHex(call.body).c_str());
+    } else {
+        fprintf(m_file, "N %ld %s %.17g\n", frame, call.what.c_str(), call.value);
+    }
+}
+
+void SessionRecorder::writeTouch(const RecordedTouch& touch) {
+    if (m_file)
+        fprintf(m_file, "T %ld %d %d %.9g %.9g\n", entryFrame(), touch.phase, touch.id, touch.x,
+                touch.y);
+}
+
+void SessionRecorder::beforeFrame(long) {
+    s_inFrame = true;
+    m_frameClock = CCClock::nowMicroseconds();
+}
+
+void SessionRecorder::afterFrame(long frame) {
+    s_inFrame = false;
+    if (!m_file)
+        return;
+    fprintf(m_file, "F %ld %" PRId64 " %.9g\n", frame, m_frameClock,
+            CCDirector::sharedDirector()->getDeltaTime());
+    fflush(m_file);
+}
+
+// Replayer
+
+void SessionReplayer::wrapConnection(lua_State* L) {
+    const lua_CFunction wrappers[] = {replayConnect, replayState, replayTime,
+                                      replayPacket,  replaySend,  replayStart};
+    for (size_t i = 0; i < sizeof wrappers / sizeof wrappers[0]; ++i)
+        wrapMethod(L, kConnectionMethods[i], wrappers[i], this);
+}
+
+void SessionReplayer::diverge(const std::string& why) {
+    long frame = m_frame > 0 ? m_frame : 1;
+    ++m_divergences;
+    if (m_firstDivergence < 0)
+        m_firstDivergence = frame;
+    CCLog("replay: diverged at frame %ld: %s", frame, why.c_str());
+}
+
+const RecordedCall* SessionReplayer::take(const char* what, const std::string& describeCall) {
+    long frame = m_frame > 0 ? m_frame : 1;
+    auto it = m_recording.frames.find(frame);
+    if (it != m_recording.frames.end()) {
+        std::deque<RecordedCall>& calls = it->second.calls;
+        for (auto c = calls.begin(); c != calls.end(); ++c) {
+            if (c->what == what) {
+                m_taken = std::move(*c);
+                calls.erase(c);
+                return &m_taken;
+            }
+        }
+    }
+    diverge(describeCall + ", which the recording does not have");
+    return nullptr;
+}
+
+void SessionReplayer::beforeFrame(long frame) {
+    m_frame = frame;
+    auto it = m_recording.frames.find(frame);
+    if (it == m_recording.frames.end())
+        return;
+    RecordedFrame& f = it->second;
+    // Touches first, at the clock they came at (the one of the frame before).
+    if (m_lastClock >= 0 && !f.touches.empty())
+        CCClock::freezeAt(m_lastClock);
+    for (const RecordedTouch& t : f.touches) {
+        std::string error;
+        if (!ccInjectTouch(t.phase, t.id, t.x, t.y, error))
+            CCLog("replay: touch at frame %ld not delivered: %s", frame, error.c_str());
+    }
+    if (f.hasClock) {
+        CCClock::freezeAt(f.clock);
+        CCDirector::sharedDirector()->setFixedDeltaTime(f.dt);
+        m_lastClock = f.clock;
+    }
+}
+
+void SessionReplayer::afterFrame(long frame) {
+    auto it = m_recording.frames.find(frame);
+    if (it != m_recording.frames.end()) {
+        for (const RecordedCall& c : it->second.calls) {
+            if (c.what == "send")
+                diverge("the recording has a frame of " + describeSend(c.type, c.body.size()) +
+                        " that the script did not send");
+        }
+        it->second.calls.clear();
+    }
+    m_frame = frame + 1;  // what runs before the next frame belongs to it
+}
+
+}  // namespace brightmoor

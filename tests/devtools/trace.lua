@@ -1,0 +1,79 @@
+-- The network inspector (run with --trace-net): every frame sent and received is one log line
+-- with its direction, type, bytes on the wire, encryption, sequence number and the first 64
+-- bytes of the plain packet.
+local t = require "testkit"
+
+local devserver = dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") ..
+                         "/../lua/support/devserver.lua")
+
+local function send(conn, kind, text)
+    local p = ProtocolPacket:new()
+    p:type(kind)
+    if text then p:writeString(text) end
+    conn:sendPacket(p)
+    p:release()
+end
+
+-- Steps frames until a packet arrives (the I/O thread works meanwhile).
+local function nextPacket(conn)
+    for _ = 1, 400 do
+        local p = conn:getPacket()
+        if p then return p end
+        t.step(1)
+        os.execute("sleep 0.005")
+    end
+end
+
+local function lines(pattern)
+    local found = {}
+    for _, line in ipairs(t.log()) do
+        if line:find(pattern) then found[#found + 1] = line end
+    end
+    return found
+end
+
+local function hex(text)
+    return (text:gsub(".", function(c) return string.format("%02x", c:byte()) end))
+end
+
+t.test("every frame of a session is one line, encrypted ones with their sequence number", function()
+    local pid, port = devserver.start()
+    t.ok(port ~= nil, "dev server up")
+    local conn = GameConnection:sharedGameConnection("127.0.0.1", port)
+    t.eq(conn:connect(), 0, "connected")
+    conn:start()
+    t.clearLog()
+    send(conn, 1, "tracer")
+    t.eq(lines("^net: sent type 1, 14 bytes, plain: 01000000" .. hex("tracer") .. "$")[1] ~= nil,
+        true, "the hello: type, 4 + 4 + 6 bytes, plain, the packet's bytes")
+    local keys = nextPacket(conn)
+    t.ok(keys and keys:type() == 2, "the key reply")
+    t.ok(#lines("^net: received type 2, %d+ bytes, plain: 02000000") == 1, "its line")
+    keys:readInt()
+    conn:sendKey(keys:readString(32))
+    conn:readKey(keys:readString(32))
+    keys:release()
+
+    send(conn, 0)
+    local seqLine = lines("^net: sent type 0, 36 bytes, encrypted, seq (%d+): 00000000$")
+    t.eq(#seqLine, 1, "the time request: 4 + 16-byte digest + 4-byte sequence + 4-byte type, padded to 32")
+    local seq = tonumber(seqLine[1]:match("seq (%d+)"))
+    local reply = nextPacket(conn)
+    t.ok(reply and reply:type() == 4, "the time reply")
+    reply:release()
+    t.eq(#lines("^net: received type 4, 20 bytes, encrypted: 04000000%x+$"), 1,
+        "received enciphered: 4 + 16 bytes on the wire, the plain type and stamp shown")
+
+    local long = string.rep("abcdefgh", 20)
+    send(conn, 20, long)
+    local cut = lines("^net: sent type 20, %d+ bytes, encrypted, seq " .. (seq + 1) .. ": (%x+)%.%.%.$")
+    t.eq(#cut, 1, "a long packet is cut; the next sequence number")
+    t.eq(#cut[1]:match(": (%x+)%.%.%.$"), 128, "after 64 bytes")
+    local echo = nextPacket(conn)
+    t.ok(echo and echo:type() == 21, "the echo")
+    echo:release()
+    t.eq(#lines("^net: received type 21, %d+ bytes, encrypted: 15000000" .. hex(long:sub(1, 60)) .. "%.%.%.$"), 1,
+        "the echo's line")
+    GameConnection:closeConnection()
+    devserver.stop(pid)
+end)
