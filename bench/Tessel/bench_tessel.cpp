@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "DevServerProcess.h"
 #include "GameConnection.h"
 #include "crypto_helper.h"
+#include "plain_client.h"
 
 extern char** environ;
 
@@ -233,6 +235,299 @@ void BM_IdleWorker(benchmark::State& state) {
     delete manager;
 }
 BENCHMARK(BM_IdleWorker)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// --- side by side with the plain C client -----------------------------------------------------
+//
+// Each figure below runs GameConnection and the plain client (plain_client.h) alternately in the
+// same process against the same dev server, five times, and reports the medians and their ratio.
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct RateSample {
+    double perSecond;
+    double cpuMicrosPerPacket;
+};
+
+ProtocolPacket* echoPacketOf(size_t bytes) {
+    ProtocolPacket* p = new ProtocolPacket();
+    p->type(20);
+    for (size_t i = 0; i < bytes / 4; ++i)
+        p->writeInt((double)i);
+    return p;
+}
+
+// `count` echo packets of `bytes` through a GameConnection, `window` in flight.
+bool connectionRate(int port, size_t bytes, int count, int window, RateSample* sample) {
+    Tessel::GameConnection* connection = openEnciphered(port);
+    ProtocolPacket* packet = echoPacketOf(bytes);
+    auto begin = std::chrono::steady_clock::now();
+    double cpuBefore = processCpuSeconds();
+    int sent = 0, received = 0;
+    bool ok = true;
+    while (ok && received < count) {
+        while (sent < count && sent - received < window) {
+            connection->sendPacket(packet);
+            ++sent;
+        }
+        int drained = 0;
+        while (ProtocolPacket* reply = connection->getPacket()) {
+            reply->release();
+            ++drained;
+        }
+        received += drained;
+        if (!drained)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        ok = connection->getState() == Tessel::GameConnection::CONNECTION_STATE_OPEN;
+    }
+    double cpu = processCpuSeconds() - cpuBefore;
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    packet->release();
+    connection->release();
+    sample->perSecond = count / wall;
+    sample->cpuMicrosPerPacket = cpu * 1e6 / count;
+    return ok;
+}
+
+bool plainRate(int port, size_t bytes, int count, int window, RateSample* sample) {
+    PlainClient c;
+    if (!pc_connect(&c, port)) {
+        pc_close(&c);
+        return false;
+    }
+    std::vector<unsigned char> body(bytes);
+    for (size_t i = 0; i < bytes / 4; ++i)
+        pc_store32(&body[4 * i], (uint32_t)i);
+    auto begin = std::chrono::steady_clock::now();
+    double cpuBefore = processCpuSeconds();
+    int sent = 0, received = 0;
+    bool ok = true;
+    while (ok && received < count) {
+        while (sent < count && sent - received < window) {
+            pc_queue(&c, 20, body.data(), bytes);
+            ++sent;
+        }
+        ok = pc_flush(&c) && pc_wait(&c);
+        int got = ok ? pc_receive(&c, 21) : -1;
+        ok = got >= 0;
+        received += ok ? got : 0;
+    }
+    double cpu = processCpuSeconds() - cpuBefore;
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    pc_close(&c);
+    sample->perSecond = count / wall;
+    sample->cpuMicrosPerPacket = cpu * 1e6 / count;
+    return ok;
+}
+
+// Enciphered echo packets with 512 in flight: the rate and the client CPU per packet (both
+// threads of the connection), against the plain client. Argument: the body size.
+void BM_PacketRateVsPlainClient(benchmark::State& state) {
+    const size_t bytes = (size_t)state.range(0);
+    const int count = bytes <= 64 ? 100000 : bytes <= 1024 ? 30000 : 4000;
+    const int window = 512;
+    DevServer server;
+    std::vector<double> ours, plain, oursCpu, plainCpu;
+    for (auto _ : state) {
+        for (int run = 0; run < 5; ++run) {
+            RateSample a, b;
+            if (!connectionRate(server.port(), bytes, count, window, &a) ||
+                !plainRate(server.port(), bytes, count, window, &b)) {
+                state.SkipWithError("connection failed");
+                return;
+            }
+            ours.push_back(a.perSecond);
+            oursCpu.push_back(a.cpuMicrosPerPacket);
+            plain.push_back(b.perSecond);
+            plainCpu.push_back(b.cpuMicrosPerPacket);
+        }
+    }
+    state.counters["conn_per_s"] = median(ours);
+    state.counters["plain_per_s"] = median(plain);
+    state.counters["rate_ratio"] = median(ours) / median(plain);
+    state.counters["conn_cpu_us"] = median(oursCpu);
+    state.counters["plain_cpu_us"] = median(plainCpu);
+    state.counters["cpu_ratio"] = median(oursCpu) / median(plainCpu);
+}
+BENCHMARK(BM_PacketRateVsPlainClient)
+    ->Arg(64)
+    ->Arg(1024)
+    ->Arg(16384)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+// One 64-byte enciphered packet at a time: the median round trip against the plain client's.
+void BM_PingPongVsPlainClient(benchmark::State& state) {
+    const int trips = 3000;
+    DevServer server;
+    std::vector<double> ours, plain;
+    for (auto _ : state) {
+        for (int run = 0; run < 5; ++run) {
+            Tessel::GameConnection* connection = openEnciphered(server.port());
+            ProtocolPacket* packet = echoPacketOf(64);
+            std::vector<double> samples;
+            for (int i = 0; i < trips; ++i) {
+                auto begin = std::chrono::steady_clock::now();
+                connection->sendPacket(packet);
+                ProtocolPacket* reply = waitFor(connection, 21);
+                if (!reply)
+                    break;
+                reply->release();
+                samples.push_back(std::chrono::duration<double, std::micro>(
+                                      std::chrono::steady_clock::now() - begin)
+                                      .count());
+            }
+            packet->release();
+            connection->release();
+
+            PlainClient c;
+            std::vector<double> plainSamples;
+            if (pc_connect(&c, server.port())) {
+                std::vector<unsigned char> body(64, 7);
+                for (int i = 0; i < trips; ++i) {
+                    auto begin = std::chrono::steady_clock::now();
+                    pc_queue(&c, 20, body.data(), body.size());
+                    int got = 0;
+                    while (got == 0 && pc_flush(&c) && pc_wait(&c))
+                        got = pc_receive(&c, 21);
+                    if (got != 1)
+                        break;
+                    plainSamples.push_back(std::chrono::duration<double, std::micro>(
+                                               std::chrono::steady_clock::now() - begin)
+                                               .count());
+                }
+            }
+            pc_close(&c);
+            if ((int)samples.size() != trips || (int)plainSamples.size() != trips) {
+                state.SkipWithError("no reply");
+                return;
+            }
+            ours.push_back(median(samples));
+            plain.push_back(median(plainSamples));
+        }
+    }
+    state.counters["conn_us"] = median(ours);
+    state.counters["plain_us"] = median(plain);
+    state.counters["ratio"] = median(ours) / median(plain);
+}
+BENCHMARK(BM_PingPongVsPlainClient)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// Nanoseconds per call of `body`, the median of five timed rounds of `calls` calls.
+template <class F>
+double nanosPerCall(int calls, F body) {
+    std::vector<double> rounds;
+    for (int round = 0; round < 5; ++round) {
+        auto begin = std::chrono::steady_clock::now();
+        for (int i = 0; i < calls; ++i)
+            body();
+        rounds.push_back(
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin)
+                .count() /
+            calls);
+    }
+    return median(rounds);
+}
+
+// A kept EVP context, only the IV set per call: the anchor for one packet's cipher.
+struct KeptEvp {
+    EVP_CIPHER_CTX* ctx;
+    KeptEvp(bool encrypt) : ctx(EVP_CIPHER_CTX_new()) {
+        unsigned char iv[16] = {};
+        EVP_CipherInit_ex2(ctx, EVP_aes_256_cbc(),
+                           reinterpret_cast<const unsigned char*>(kKey.data()), iv, encrypt,
+                           nullptr);
+        EVP_CIPHER_CTX_set_padding(ctx, 0);
+    }
+    ~KeptEvp() { EVP_CIPHER_CTX_free(ctx); }
+    void run(bool encrypt, const unsigned char* in, unsigned char* out, int n) {
+        unsigned char iv[16] = {};
+        int written = 0;
+        EVP_CipherInit_ex2(ctx, nullptr, nullptr, iv, encrypt, nullptr);
+        EVP_CipherUpdate(ctx, out, &written, in, n);
+        benchmark::DoNotOptimize(out);
+    }
+};
+
+// One 64-byte packet body through the protocol's cipher (padded to 80 bytes) against EVP with
+// the key schedule kept over the same 80 bytes.
+void BM_Aes64VsKeptEvp(benchmark::State& state) {
+    const int calls = 200000;
+    std::string data = payload().substr(0, 64);
+    Tessel::Buffer source;
+    source.copyIn(data.data(), 64);
+    Tessel::Buffer sealed;
+    Tessel::encryptBuffer(source, sealed, kKey);
+    double encrypt = 0, decrypt = 0, evpEncrypt = 0, evpDecrypt = 0;
+    for (auto _ : state) {
+        encrypt = nanosPerCall(calls, [&] {
+            Tessel::Buffer out;
+            Tessel::encryptBuffer(source, out, kKey);
+            benchmark::DoNotOptimize(out.readAvailable());
+        });
+        decrypt = nanosPerCall(calls, [&] {
+            Tessel::Buffer out;
+            Tessel::decryptBuffer(sealed, out, kKey);
+            benchmark::DoNotOptimize(out.readAvailable());
+        });
+        KeptEvp sealer(true), opener(false);
+        unsigned char padded[80], out[80];
+        std::memcpy(padded, data.data(), 64);
+        std::memset(padded + 64, 16, 16);
+        evpEncrypt = nanosPerCall(calls, [&] { sealer.run(true, padded, out, 80); });
+        evpDecrypt = nanosPerCall(calls, [&] { opener.run(false, padded, out, 80); });
+    }
+    state.counters["encrypt_ns"] = encrypt;
+    state.counters["evp_encrypt_ns"] = evpEncrypt;
+    state.counters["encrypt_ratio"] = encrypt / evpEncrypt;
+    state.counters["decrypt_ns"] = decrypt;
+    state.counters["evp_decrypt_ns"] = evpDecrypt;
+    state.counters["decrypt_ratio"] = decrypt / evpDecrypt;
+}
+BENCHMARK(BM_Aes64VsKeptEvp)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// 64 KiB through the protocol's cipher against raw EVP (one chain, key set up per call, as
+// BM_RawEvpEncrypt64K): throughput ratios, higher is better.
+void BM_Cipher64KVsRawEvp(benchmark::State& state) {
+    const int calls = 2000;
+    std::string data = payload();
+    Tessel::Buffer source, sealed;
+    source.copyIn(data.data(), (uint32_t)data.size());
+    Tessel::encryptBuffer(source, sealed, kKey);
+    std::vector<unsigned char> out(kBytes + 16);
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    auto raw = [&](bool encrypt) {
+        unsigned char iv[16] = {};
+        int n = 0;
+        EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr,
+                          reinterpret_cast<const unsigned char*>(kKey.data()), iv, encrypt);
+        EVP_CIPHER_CTX_set_padding(ctx, 0);
+        EVP_CipherUpdate(ctx, out.data(), &n, reinterpret_cast<const unsigned char*>(data.data()),
+                         (int)kBytes);
+        benchmark::DoNotOptimize(out.data());
+    };
+    double encrypt = 0, decrypt = 0, rawEncrypt = 0, rawDecrypt = 0;
+    for (auto _ : state) {
+        encrypt = nanosPerCall(calls, [&] {
+            Tessel::Buffer o;
+            Tessel::encryptBuffer(source, o, kKey);
+            benchmark::DoNotOptimize(o.readAvailable());
+        });
+        rawEncrypt = nanosPerCall(calls, [&] { raw(true); });
+        decrypt = nanosPerCall(calls, [&] {
+            Tessel::Buffer o;
+            Tessel::decryptBuffer(sealed, o, kKey);
+            benchmark::DoNotOptimize(o.readAvailable());
+        });
+        rawDecrypt = nanosPerCall(calls, [&] { raw(false); });
+    }
+    EVP_CIPHER_CTX_free(ctx);
+    state.counters["encrypt_speed_ratio"] = rawEncrypt / encrypt;
+    state.counters["decrypt_speed_ratio"] = rawDecrypt / decrypt;
+}
+BENCHMARK(BM_Cipher64KVsRawEvp)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
