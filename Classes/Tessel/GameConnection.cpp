@@ -3,6 +3,7 @@
 #include <errno.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "CCClock.h"
@@ -32,6 +33,12 @@ void storeLittle32(unsigned char* bytes, uint32_t value) {
 uint32_t loadLittle32(const unsigned char* bytes) {
     return (uint32_t)bytes[0] | ((uint32_t)bytes[1] << 8) | ((uint32_t)bytes[2] << 16) |
            ((uint32_t)bytes[3] << 24);
+}
+
+int64_t steadyMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 bool wouldBlock(int error) {
@@ -64,14 +71,17 @@ GameConnection::GameConnection(const std::string& host, int port, IOManager* man
       m_port(port),
       m_ioManager(manager),
       m_ownsManager(false),
+      m_queuedBytes(0),
+      m_readPaused(false),
+      m_connected(false),
       m_state(CONNECTION_STATE_INIT),
       m_errorHandler(0),
       m_lastTimeRequest(0),
+      m_lastTimeRequestSteady(0),
       m_lastTimeReply(0),
       m_serverTime(0),
       m_started(false),
       m_shutDown(false),
-      m_ownedBySharedSlot(false),
       m_readDelegate(
           new MemFunction1<void, GameConnection, int>(this, &GameConnection::handleRead)),
       m_writeDelegate(
@@ -112,9 +122,10 @@ void GameConnection::shutdown() {
     m_socket.close();
     {
         MutexLock lock(m_queueLock);
-        for (ProtocolPacket* packet : m_queue)
-            delete packet;
+        for (const Queued& entry : m_queue)
+            delete entry.packet;
         m_queue.clear();
+        m_queuedBytes = 0;
     }
     {
         MutexLock lock(m_sendLock);
@@ -138,9 +149,7 @@ GameConnection* GameConnection::sharedGameConnection(const std::string& host, in
 GameConnection* GameConnection::sharedGameConnection(const std::string& host, int port,
                                                      IOManager* manager) {
     closeConnection();
-    GameConnection* connection = new GameConnection(host, port, manager);
-    connection->m_ownedBySharedSlot = true;
-    return connection;
+    return new GameConnection(host, port, manager);
 }
 
 void GameConnection::closeConnection() {
@@ -149,8 +158,7 @@ void GameConnection::closeConnection() {
         return;
     s_shared = nullptr;
     connection->shutdown();
-    if (connection->m_ownedBySharedSlot)
-        connection->release();
+    connection->release();
 }
 
 int GameConnection::connect() {
@@ -159,6 +167,11 @@ int GameConnection::connect() {
     m_state.store(CONNECTION_STATE_OPENING);
     int result = m_socket.connect(m_host.c_str(), m_port);
     m_state.store(CONNECTION_STATE_OPEN);
+    if (result == 0 && !m_connected.exchange(true)) {
+        MutexLock lock(m_sendLock);
+        if (m_output.readAvailable() > 0)
+            armWriteLocked();
+    }
     return result;
 }
 
@@ -180,12 +193,40 @@ void GameConnection::start() {
 }
 
 ProtocolPacket* GameConnection::getPacket() {
-    MutexLock lock(m_queueLock);
-    if (m_queue.empty())
-        return nullptr;
-    ProtocolPacket* packet = m_queue.front();
-    m_queue.pop_front();
+    ProtocolPacket* packet = nullptr;
+    bool resume = false;
+    {
+        MutexLock lock(m_queueLock);
+        if (m_queue.empty())
+            return nullptr;
+        packet = m_queue.front().packet;
+        m_queuedBytes -= m_queue.front().bytes;
+        m_queue.pop_front();
+        if (m_readPaused && m_queuedBytes <= kMaxQueuedBytes / 2 &&
+            m_queue.size() <= kMaxQueuedPackets / 2) {
+            m_readPaused = false;
+            resume = true;
+        }
+    }
+    // The worker left reading disarmed when it paused, so arming it here cannot collide.
+    if (resume && !m_shutDown && m_ioManager)
+        m_ioManager->registerEvent(m_socket.fd(), IOManager::EVENT_READ, m_readDelegate);
     return packet;
+}
+
+uint32_t GameConnection::queuedBytes() {
+    MutexLock lock(m_queueLock);
+    return m_queuedBytes;
+}
+
+size_t GameConnection::queuedPackets() {
+    MutexLock lock(m_queueLock);
+    return m_queue.size();
+}
+
+bool GameConnection::readingPaused() {
+    MutexLock lock(m_queueLock);
+    return m_readPaused;
 }
 
 void GameConnection::sendKey(const std::string& key) {
@@ -208,6 +249,7 @@ void GameConnection::sendPacket(ProtocolPacket* packet) {
     if (packet->type() == 0) {
         MutexLock lock(m_timeLock);
         m_lastTimeRequest = nowMilliseconds();
+        m_lastTimeRequestSteady = steadyMicroseconds();
     }
     unsigned char word[4];
     Buffer plain;
@@ -235,10 +277,16 @@ void GameConnection::sendPacket(ProtocolPacket* packet) {
     MutexLock lock(m_sendLock);
     m_output.copyIn(word, 4);
     m_output.copyIn(*payload);
-    if (!m_writing && m_ioManager && m_socket.valid()) {
-        m_writing = true;
-        m_ioManager->registerEvent(m_socket.fd(), IOManager::EVENT_WRITE, m_writeDelegate);
-    }
+    // Before the connection is made a write could only fail: the frame waits for connect.
+    if (m_connected.load())
+        armWriteLocked();
+}
+
+void GameConnection::armWriteLocked() {
+    if (m_writing || !m_ioManager || !m_socket.valid() || m_shutDown)
+        return;
+    m_writing = true;
+    m_ioManager->registerEvent(m_socket.fd(), IOManager::EVENT_WRITE, m_writeDelegate);
 }
 
 void GameConnection::handleWrite(int) {
@@ -271,7 +319,9 @@ void GameConnection::handleRead(int) {
         }
         int result = m_socket.receive(m_receive, kReceiveChunk);
         if (result == 0) {
-            endStream(m_state, CONNECTION_STATE_CLOSED);
+            // The whole frames that came with the end of the stream (a kick reason, say) are
+            // queued before the scripts can see the connection closed.
+            endStream(m_state, cutFrames() ? CONNECTION_STATE_CLOSED : CONNECTION_STATE_ERROR);
             return;
         }
         if (result < 0) {
@@ -291,6 +341,14 @@ void GameConnection::handleRead(int) {
         endStream(m_state, CONNECTION_STATE_ERROR);
         return;
     }
+    {
+        // Too much waits for the scripts: leave reading disarmed until getPacket drains it.
+        MutexLock lock(m_queueLock);
+        if (m_queuedBytes > kMaxQueuedBytes || m_queue.size() > kMaxQueuedPackets) {
+            m_readPaused = true;
+            return;
+        }
+    }
     m_ioManager->registerEvent(m_socket.fd(), IOManager::EVENT_READ, m_readDelegate);
 }
 
@@ -302,13 +360,25 @@ bool GameConnection::cutFrames() {
 
 void GameConnection::queuePacket(ProtocolPacket* packet) {
     MutexLock queueLock(m_queueLock);
-    m_queue.push_back(packet);
+    Queued entry = {packet, packet->size() + 4};
+    m_queue.push_back(entry);
+    m_queuedBytes += entry.bytes;
     int64_t now = nowMilliseconds();
-    if (packet->type() != 4)
-        return;
+    if (packet->type() == 4)
+        takeTimeReply(packet, now, steadyMicroseconds());
+}
+
+// A time reply moves the clock only when it can be used: it answers a request, it holds a stamp
+// and its round trip is at least 1 ms. The round trip is the longer of the engine clock's (which
+// tests drive) and the steady clock's (the real one, when the engine clock stands still). A reply
+// that cannot be used leaves the clock where it was: before any good reply, the local clock.
+// Called with the queue lock held.
+void GameConnection::takeTimeReply(ProtocolPacket* packet, int64_t now, int64_t steadyNow) {
     MutexLock timeLock(m_timeLock);
-    m_lastTimeReply = now;
-    int64_t roundTrip = now - m_lastTimeRequest;
+    if (m_lastTimeRequest == 0)
+        return;
+    int64_t roundTrip =
+        std::max(now - m_lastTimeRequest, (steadyNow - m_lastTimeRequestSteady) / 1000);
     if (roundTrip < 1)
         return;
     if (packet->size() < 8) {
@@ -322,6 +392,7 @@ void GameConnection::queuePacket(ProtocolPacket* packet) {
     for (int i = 7; i >= 0; --i)
         bits = (bits << 8) | stampBytes[i];
     int64_t stamp = (int64_t)bits;
+    m_lastTimeReply = now;
     m_serverTime = (int64_t)((double)stamp - 0.5 * (double)roundTrip);
 }
 

@@ -39,13 +39,20 @@ public:
     static GameConnection* sharedGameConnection(const std::string& host, int port);
     static GameConnection* sharedGameConnection(const std::string& host, int port,
                                                 IOManager* manager);
-    // Destroys the shared connection and clears the shared pointer.
+    // Destroys the shared connection and clears the shared pointer, whichever way it was made.
+    // A connection the scripts own (new_local) is destroyed too; the engine's object map then
+    // makes their userdata read as null, so the collector finds nothing to free again.
     static void closeConnection();
 
+    // Packets sent before the connection is made wait in the output buffer and are written
+    // once connect succeeds.
     int connect();
     // Refuses (returning the state) while opening or open.
     int connect(int handler);
     void start();
+    // Reading stops while the received packets the scripts have not taken hold more than
+    // kMaxQueuedBytes or kMaxQueuedPackets (TCP then holds the server back); it resumes once
+    // getPacket has taken the queue below half of both. Nothing is dropped.
     ProtocolPacket* getPacket();
     void sendKey(const std::string& key);
     void readKey(const std::string& key);
@@ -62,6 +69,13 @@ public:
     // packets. Idempotent; the destructor runs it too. Main thread only.
     void shutdown();
 
+    static const uint32_t kMaxQueuedBytes = 4u << 20;
+    static const uint32_t kMaxQueuedPackets = 16384;
+    // Body bytes and packets waiting for getPacket; whether reading is held back for them.
+    uint32_t queuedBytes();
+    size_t queuedPackets();
+    bool readingPaused();
+
     // The process-wide sequence number of the last encrypted send.
     static uint32_t lastSequenceNumber();
     int socketDescriptor() const { return m_socket.fd(); }
@@ -73,6 +87,13 @@ private:
     // framed any more.
     bool cutFrames();
     void queuePacket(ProtocolPacket* packet);
+    void takeTimeReply(ProtocolPacket* packet, int64_t now, int64_t steadyNow);
+    // Arms the write event unless one is armed; the send lock is held.
+    void armWriteLocked();
+    struct Queued {
+        ProtocolPacket* packet;
+        uint32_t bytes;
+    };
     std::string currentReadKey();
     static int64_t nowMilliseconds();
 
@@ -93,18 +114,21 @@ private:
     Mutex m_sendLock;
     Buffer m_output;
     Mutex m_queueLock;
-    std::deque<ProtocolPacket*> m_queue;
+    std::deque<Queued> m_queue;
+    uint32_t m_queuedBytes;  // guarded by the queue lock, with m_readPaused
+    bool m_readPaused;
+    std::atomic<bool> m_connected;
     std::atomic<int> m_state;
     int m_errorHandler;
     int64_t m_lastTimeRequest;
+    // The same request on the steady clock (microseconds): the engine clock stands still
+    // between frames in --fixed-dt runs, so the real round trip is taken from here.
+    int64_t m_lastTimeRequestSteady;
     int64_t m_lastTimeReply;
     int64_t m_serverTime;
     Mutex m_timeLock;
     bool m_started;
     bool m_shutDown;
-    // Created by sharedGameConnection(host, port...): destroying it as the shared connection
-    // also frees it. Connections the scripts own (new_local) are freed by their collector.
-    bool m_ownedBySharedSlot;
     IOManager::Delegate m_readDelegate;
     IOManager::Delegate m_writeDelegate;
 };

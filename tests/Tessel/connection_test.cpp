@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 
@@ -227,25 +228,28 @@ TEST_F(ConnectionTest, ServerClockThroughTheClockSeam) {
     cocos2d::CCClock::setSource(nullptr);
 }
 
-// A time reply within the same millisecond as its request keeps its stamp in the body and
-// leaves the server time alone; a reply too short to hold a stamp is queued as it is.
-TEST_F(ConnectionTest, TimeRepliesWithoutARoundTripOrWithoutAStamp) {
-    connection->start();
-    cocos2d::CCClock::freezeAt(1700000000000000LL);
+std::string stampOf(int64_t ms) {
     std::string stamp(8, '\0');
-    stamp[0] = 0x40;  // 64 ms
+    for (int i = 0; i < 8; ++i)
+        stamp[i] = (char)(ms >> (8 * i));
+    return stamp;
+}
+
+// A time reply that cannot be used (no stamp, or none asked for) leaves the clock where it was:
+// the local clock before any good reply, the synced one after. (Such a reply used to set the
+// reply time and so read 1970, and after a good reply moved the clock back.)
+TEST_F(ConnectionTest, TimeRepliesThatCannotBeUsedLeaveTheClock) {
+    connection->start();
+    const int64_t local = 1700000000000LL;
+    cocos2d::CCClock::freezeAt(local * 1000);
+    ASSERT_TRUE(peer.write(TestPeer::frame(4, stampOf(5))));  // nobody asked
+    ProtocolPacket* unasked = waitForPacket();
+    ASSERT_NE(unasked, nullptr);
+    unasked->release();
+    EXPECT_EQ(connection->getServerTime(), (double)local);
+
     ProtocolPacket request;
     request.type(0);
-    connection->sendPacket(&request);
-    EXPECT_EQ(peer.read(8).size(), 8u);
-    ASSERT_TRUE(peer.write(TestPeer::frame(4, stamp)));
-    ProtocolPacket* sameMillisecond = waitForPacket();
-    ASSERT_NE(sameMillisecond, nullptr);
-    EXPECT_EQ(sameMillisecond->size(), 8u);
-    EXPECT_EQ(sameMillisecond->readLongLong(), 64.0);
-    sameMillisecond->release();
-    EXPECT_EQ(connection->getServerTime(), 0.0);  // no server time yet: the reply time only
-
     connection->sendPacket(&request);
     EXPECT_EQ(peer.read(8).size(), 8u);
     cocos2d::CCClock::advanceMilliseconds(5);
@@ -254,8 +258,67 @@ TEST_F(ConnectionTest, TimeRepliesWithoutARoundTripOrWithoutAStamp) {
     ASSERT_NE(stampless, nullptr);
     EXPECT_EQ(stampless->size(), 3u);
     stampless->release();
-    EXPECT_EQ(connection->getServerTime(), 0.0);
+    EXPECT_EQ(connection->getServerTime(), (double)(local + 5));
+
+    connection->sendPacket(&request);
+    EXPECT_EQ(peer.read(8).size(), 8u);
+    cocos2d::CCClock::advanceMilliseconds(40);
+    ASSERT_TRUE(peer.write(TestPeer::frame(4, stampOf(1000000))));
+    ProtocolPacket* good = waitForPacket();
+    ASSERT_NE(good, nullptr);
+    good->release();
+    EXPECT_EQ(connection->getServerTime(), 999980.0);
+
+    connection->sendPacket(&request);
+    EXPECT_EQ(peer.read(8).size(), 8u);
+    cocos2d::CCClock::advanceMilliseconds(10);
+    ASSERT_TRUE(peer.write(TestPeer::frame(4, "")));
+    ProtocolPacket* late = waitForPacket();
+    ASSERT_NE(late, nullptr);
+    late->release();
+    EXPECT_EQ(connection->getServerTime(), 999990.0) << "an empty reply moved the clock";
     EXPECT_EQ(connection->getState(), GameConnection::CONNECTION_STATE_OPEN);
+    cocos2d::CCClock::setSource(nullptr);
+}
+
+// On loopback a reply often arrives within its request's millisecond. Stamped with the local
+// time, the clock must then read the local time whichever way the round trip falls; it used to
+// read about 0 (1970) for replies in the same millisecond.
+TEST_F(ConnectionTest, LoopbackTimeRepliesNeverSetTheClockNearZero) {
+    connection->start();
+    ProtocolPacket request;
+    request.type(0);
+    for (int i = 0; i < 20; ++i) {
+        connection->sendPacket(&request);
+        ASSERT_EQ(peer.read(8).size(), 8u);
+        ASSERT_TRUE(peer.write(TestPeer::frame(4, stampOf(cocos2d::CCClock::nowMilliseconds()))));
+        ProtocolPacket* reply = waitForPacket();
+        ASSERT_NE(reply, nullptr);
+        reply->release();
+        double error = connection->getServerTime() - (double)cocos2d::CCClock::nowMilliseconds();
+        EXPECT_LT(std::abs(error), 1000.0) << "round " << i;
+    }
+}
+
+// Under --fixed-dt the engine clock stands still between frames, so its round trip is 0; the
+// real round trip (here at least 20 ms) still syncs the clock.
+TEST_F(ConnectionTest, FrozenClockSyncsOnTheRealRoundTrip) {
+    connection->start();
+    const int64_t local = 1700000000000LL;
+    cocos2d::CCClock::freezeAt(local * 1000);
+    ProtocolPacket request;
+    request.type(0);
+    connection->sendPacket(&request);
+    EXPECT_EQ(peer.read(8).size(), 8u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(peer.write(TestPeer::frame(4, stampOf(1000000))));
+    ProtocolPacket* reply = waitForPacket();
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->size(), 0u) << "the stamp was taken";
+    reply->release();
+    double clock = connection->getServerTime();
+    EXPECT_LE(clock, 1000000.0 - 10.0);
+    EXPECT_GT(clock, 1000000.0 - 5000.0);
     cocos2d::CCClock::setSource(nullptr);
 }
 
@@ -301,6 +364,70 @@ TEST_F(ConnectionTest, PeerClosingMidFrameClosesTheConnection) {
     EXPECT_EQ(connection->getPacket(), nullptr);
 }
 
+// Whole frames that arrive together with the end of the stream (a server's last word, such as a
+// kick reason) are queued before the state says closed; they used to be lost.
+TEST_F(ConnectionTest, FramesArrivingWithTheEndOfTheStreamAreQueuedFirst) {
+    connection->start();
+    ASSERT_TRUE(peer.write(TestPeer::frame(6, "kicked") + TestPeer::frame(7, "bye") +
+                           TestPeer::frame(8, "cut short").substr(0, 7)));
+    peer.closeClient();
+    ASSERT_TRUE(waitForState(GameConnection::CONNECTION_STATE_CLOSED));
+    ProtocolPacket* first = connection->getPacket();
+    ProtocolPacket* second = connection->getPacket();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(body(first), "kicked");
+    EXPECT_EQ(body(second), "bye");
+    EXPECT_EQ(connection->getPacket(), nullptr) << "the unfinished frame is not a packet";
+    first->release();
+    second->release();
+}
+
+// A server flooding a client whose scripts do not drain: reading stops above the bound, so the
+// queue stays bounded while TCP holds the server back, and resumes as the scripts drain; every
+// frame arrives, in order. (The queue used to grow without bound.)
+TEST_F(ConnectionTest, AFloodIsHeldBackUntilTheScriptsDrain) {
+    connection->start();
+    const int frames = 30000;
+    const std::string filler(996, 'f');
+    std::atomic<bool> writerDone(false);
+    std::thread writer([&] {
+        std::string batch;
+        for (int i = 0; i < frames; ++i) {
+            batch += TestPeer::frame(9, TestPeer::le32((uint32_t)i) + filler);
+            if (batch.size() > 256 * 1024 || i == frames - 1) {
+                if (!peer.write(batch))
+                    break;
+                batch.clear();
+            }
+        }
+        writerDone = true;
+    });
+    for (int i = 0; i < 5000 && !connection->readingPaused(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(connection->readingPaused());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(writerDone.load()) << "the server was not held back";
+    EXPECT_LE(connection->queuedBytes(), GameConnection::kMaxQueuedBytes + (2u << 20));
+
+    int next = 0;
+    for (int idle = 0; next < frames && idle < 5000;) {
+        ProtocolPacket* p = connection->getPacket();
+        if (!p) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ++idle;
+            continue;
+        }
+        EXPECT_EQ(p->readInt(), next);
+        p->release();
+        ++next;
+        EXPECT_LE(connection->queuedBytes(), GameConnection::kMaxQueuedBytes + (2u << 20));
+    }
+    writer.join();
+    EXPECT_EQ(next, frames);
+    EXPECT_EQ(connection->getState(), GameConnection::CONNECTION_STATE_OPEN);
+}
+
 TEST_F(ConnectionTest, ResetByThePeerMidWriteIsAnErrorNotASignal) {
     connection->start();
     ProtocolPacket big;
@@ -324,10 +451,11 @@ TEST_F(ConnectionTest, DestroyedWhileTheWorkerIsBusy) {
     std::string burst;
     for (int i = 0; i < 2000; ++i)
         burst += TestPeer::frame(8, std::string(100, 'b'));
+    std::atomic<bool> writeFailed(false);
     std::thread writer([&] {
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 200 && !writeFailed; ++i) {
             if (!peer.write(burst))
-                break;
+                writeFailed = true;
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -336,7 +464,36 @@ TEST_F(ConnectionTest, DestroyedWhileTheWorkerIsBusy) {
     connection->sendPacket(&ping);
     connection->release();
     connection = nullptr;
-    writer.join();  // the client's socket is gone: the peer's writes fail and the writer ends
+    writer.join();
+    // The client's socket is gone: the peer's writes fail, and all it can have read is the
+    // ping (whole or in part) before the end of the stream.
+    EXPECT_TRUE(writeFailed.load());
+    std::string seen = peer.read(64);
+    EXPECT_EQ(seen, TestPeer::frame(1, "").substr(0, seen.size()));
+}
+
+// A packet sent before connect waits for the connection instead of failing on an unconnected
+// socket (which set the error state and left the writing flag set, so nothing was ever
+// written after connect returned 0).
+TEST(GameConnectionFailures, PacketSentBeforeConnectIsWrittenOnceConnected) {
+    TestPeer peer;
+    GameConnection* connection = new GameConnection("127.0.0.1", peer.port());
+    ProtocolPacket early;
+    early.type(7);
+    early.writeChar(1);
+    connection->sendPacket(&early);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(connection->getState(), GameConnection::CONNECTION_STATE_INIT);
+    ASSERT_EQ(connection->connect(), 0);
+    ASSERT_TRUE(peer.accept());
+    connection->start();
+    EXPECT_EQ(peer.read(9), TestPeer::frame(7, "\x01"));
+    ProtocolPacket later;
+    later.type(8);
+    connection->sendPacket(&later);
+    EXPECT_EQ(peer.read(8), TestPeer::frame(8, ""));
+    EXPECT_EQ(connection->getState(), GameConnection::CONNECTION_STATE_OPEN);
+    connection->release();
 }
 
 // A process whose standard input is closed gets descriptor 0 for its next socket; the I/O
