@@ -15,10 +15,6 @@
 #include "CCCommon.h"
 #include "CCPathGuard.h"
 
-extern "C" {
-#include "lua.h"
-}
-
 namespace fs = std::filesystem;
 using cocos2d::CCLog;
 using cocos2d::CCPathGuard;
@@ -155,26 +151,11 @@ CCResourceFileData::CCResourceFileData(const char* name, const char* data, unsig
     }
 }
 
-namespace {
-
-// The bytes a script string really holds. The binding passes the constructor's arguments at
-// stack indices 2 (name), 3 (data) and 4 (length), after the class table; a length beyond
-// the string would read past its end.
-unsigned int scriptDataLength(lua_State* L, const char* data, unsigned int length) {
-    if (!data)
-        return 0;
-    size_t available = 0;
-    const char* s = L && lua_type(L, 3) == LUA_TSTRING ? lua_tolstring(L, 3, &available) : nullptr;
-    if (s != data)
-        available = strlen(data);
-    return length < available ? length : static_cast<unsigned int>(available);
-}
-
-}  // namespace
-
-CCResourceFileData::CCResourceFileData(const char* name, const char* data, unsigned int length,
-                                       lua_State* L)
-    : CCResourceFileData(name, data, scriptDataLength(L, data, length)) {}
+CCResourceFileData::CCResourceFileData(const char* name, const char* data, size_t dataLength,
+                                       unsigned int length)
+    : CCResourceFileData(
+          name, data,
+          data && length > dataLength ? static_cast<unsigned int>(dataLength) : length) {}
 
 CCResourceFileData::~CCResourceFileData() {
     delete[] m_data;

@@ -11,7 +11,6 @@
 #include <string>
 
 class ProtocolPacket;
-struct lua_State;
 
 class FileTools {
 public:
@@ -57,10 +56,9 @@ class CCResourceFileData {
 public:
     // Copies the first `length` bytes of `data` (none when data is null or length is 0).
     CCResourceFileData(const char* name, const char* data, unsigned int length);
-    // The scripts' constructor (new, new_local and the call form; the state is passed by the
-    // binding, not by the script): `data` is the script's string argument, and no more than
-    // its real length is copied, whatever `length` says.
-    CCResourceFileData(const char* name, const char* data, unsigned int length, lua_State* L);
+    // The scripts' constructor (new, new_local and the call form): `data` holds `dataLength`
+    // bytes, and no more than those are copied, whatever `length` says.
+    CCResourceFileData(const char* name, const char* data, size_t dataLength, unsigned int length);
     virtual ~CCResourceFileData();
 
     // Appends the bytes to "<download dir><name>", creating the file when needed. False when

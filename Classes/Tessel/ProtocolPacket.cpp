@@ -31,7 +31,7 @@ ProtocolPacket::ProtocolPacket(const char* data, int length) : m_type(0) {
         m_buffer.copyIn(data, (uint32_t)length);
 }
 
-ProtocolPacket::ProtocolPacket(const char* data, double length, size_t available) : m_type(0) {
+ProtocolPacket::ProtocolPacket(const char* data, size_t available, double length) : m_type(0) {
     uint32_t wanted = toOffset(length);
     if (!data || wanted == 0)
         return;
@@ -243,9 +243,14 @@ std::string ProtocolPacket::readString(double n) {
 }
 
 void ProtocolPacket::writeString(std::string& text, double n) {
+    uint32_t width = toOffset(n);
+    if (width > kMaxStringLength) {
+        cocos2d::CCLog("ProtocolPacket: writeString length %u is above %u; nothing written", width,
+                       kMaxStringLength);
+        return;
+    }
     size_t length = strnlen(text.c_str(), text.size());
     append(text.data(), (uint32_t)length);
-    uint32_t width = toOffset(n);
     if (width >= 1 && length < width) {
         std::vector<unsigned char> zeros(width - length, 0);
         append(zeros.data(), (uint32_t)zeros.size());

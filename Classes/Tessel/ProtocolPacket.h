@@ -10,20 +10,15 @@
 
 #include "buffer.h"
 
-struct lua_State;
-
 class ProtocolPacket {
 public:
     ProtocolPacket();
     // A body of the first `length` bytes at `data` (zero bytes included); a negative length
     // gives an empty body. The caller vouches for `length` readable bytes.
     ProtocolPacket(const char* data, int length);
-    // A body of the first `length` bytes of a text that holds `available` bytes; a longer
-    // length is cut to the text (with a log line), never read past it.
-    ProtocolPacket(const char* data, double length, size_t available);
-    // The script constructor: `data` is the script string at stack index 2 of L, whose real
-    // length bounds the copy. Defined with the bindings (Classes/Lua/TesselProtocolPacket.pkg).
-    ProtocolPacket(const char* data, double length, lua_State* L);
+    // A body of the first `length` bytes of a text that holds `dataLength` bytes (the scripts'
+    // constructor); a longer length is cut to the text (with a log line), never read past it.
+    ProtocolPacket(const char* data, size_t dataLength, double length);
     ~ProtocolPacket();
 
     int type() const { return m_type; }
@@ -65,17 +60,14 @@ public:
     // Consumes exactly n bytes and returns those before the first zero byte.
     std::string readString(double n);
     // Appends the text up to its first zero byte, padded with zero bytes to n when n >= 1 and
-    // the text is shorter. The text is left as it was (the script sees it pushed back).
+    // the text is shorter. The text is left as it was (the script sees it pushed back). An n
+    // above kMaxStringLength is refused with a log line and nothing is appended.
     void writeString(std::string& text, double n = -1);
+    static const uint32_t kMaxStringLength = 1u << 20;
 
     unsigned int size() const { return m_buffer.readAvailable(); }
     Tessel::Buffer* buffer() { return &m_buffer; }
     void release() { delete this; }
-    // The scripts' release: the script's userdata (stack index 1 of L) reads as null afterwards,
-    // so a later call raises "invalid 'self'" instead of touching freed memory, and the
-    // collector of a script-owned packet finds nothing to free twice. Defined with the bindings.
-    // (Native code uses release().)
-    void releaseFromScript(lua_State* L);
 
     // Conversions of script numbers, exposed for the other users of the field encodings.
     static int32_t toInt32(double value);

@@ -14,11 +14,7 @@
 #include "FileTools.h"
 #include "TestCaches.h"
 
-extern "C" {
-#include "lauxlib.h"
-#include "lua.h"
 #include "TestEnv.h"
-}
 
 namespace fs = std::filesystem;
 
@@ -275,27 +271,20 @@ TEST_F(FileToolsTest, WriteFileWithoutBytesOrTargetFails) {
     EXPECT_FALSE(fs::exists(m_cache + "sibling.bin"));
 }
 
-// The scripts' constructor sees the arguments as the binding leaves them on the Lua stack
-// (class table, name, data, length): a length beyond the string is cut to the string.
+// The scripts' constructor gets the data string with its real length: a length beyond the
+// string is cut to the string, zero bytes included.
 TEST_F(FileToolsTest, ScriptConstructorCopiesNoMoreThanTheString) {
     FileTools::sharedFileTools()->setDirName(m_name.c_str());
-    lua_State* L = luaL_newstate();
-    lua_newtable(L);
-    lua_pushstring(L, "/s.bin");
-    lua_pushlstring(L, "ab\0cd", 5);
-    lua_pushnumber(L, 4096);
-    const char* data = lua_tostring(L, 3);
-
-    CCResourceFileData tooLong("/s.bin", data, 4096, L);
+    const char data[] = "ab\0cd";
+    CCResourceFileData tooLong("/s.bin", data, 5, 4096);
     EXPECT_EQ(tooLong.getLength(), 5u) << "embedded NUL kept, nothing past the end";
-    CCResourceFileData shorter("/s.bin", data, 3, L);
+    CCResourceFileData shorter("/s.bin", data, 5, 3);
     EXPECT_EQ(shorter.getLength(), 3u);
-    CCResourceFileData none("/s.bin", nullptr, 10, L);
+    CCResourceFileData none("/s.bin", nullptr, 0, 10);
     EXPECT_EQ(none.getLength(), 0u);
     EXPECT_FALSE(none.writeFile());
     EXPECT_TRUE(tooLong.writeFile());
     EXPECT_EQ(fs::file_size(m_cache + "/s.bin"), 5u);
-    lua_close(L);
 }
 
 }  // namespace

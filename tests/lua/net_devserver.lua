@@ -134,6 +134,62 @@ t.test("handshake, enciphered echo, chat relay and the clock", function()
     t.eq(GameConnection:sharedGameConnection(), nil, "closed")
 end)
 
+local function logged(part)
+    for _, line in ipairs(t.log()) do
+        if line:find(part, 1, true) then return true end
+    end
+    return false
+end
+
+t.test("writeString refuses a length above its bound", function()
+    local p = ProtocolPacket()
+    t.clearLog()
+    t.eq(p:writeString("ab", 4e9), "ab", "the text is still given back")
+    t.eq(p:size(), 0, "nothing written")
+    t.ok(logged("writeString length"), "a log line says why")
+    p:writeString("ab", 4)
+    t.eq(p:size(), 4, "a small length still pads")
+end)
+
+t.test("a packet's buffer reads as null once the packet is gone", function()
+    local key = "0123456789abcdef0123456789abcdef"
+    local out = ProtocolPacket()
+    local p = ProtocolPacket:new()
+    p:writeString("sixteen bytes!!!")
+    local b = p:buffer()
+    p:release()
+    local ok, err = pcall(encryptBuffer, b, out:buffer(), key)
+    t.eq(ok, false, "released: refused")
+    t.ok(tostring(err):find("live object", 1, true), "says why: " .. tostring(err))
+    t.eq(out:size(), 0, "nothing sealed")
+
+    local owned = ProtocolPacket()
+    owned:writeString("sixteen bytes!!!")
+    local handle = owned:buffer()
+    owned = nil
+    collectgarbage("collect")
+    collectgarbage("collect")
+    ok = pcall(stripPadding, handle)
+    t.eq(ok, false, "collected: refused")
+    t.eq(out:size(), 0, "still nothing")
+end)
+
+t.test("closeConnection frees connections made with new and new_local once", function()
+    local made = GameConnection:new("127.0.0.1", 1)
+    t.eq(GameConnection:sharedGameConnection(), made, "shared")
+    GameConnection:closeConnection()
+    t.eq(GameConnection:sharedGameConnection(), nil, "closed")
+    t.eq(pcall(function() return made:getState() end), false, "freed: reads as null")
+
+    local owned = GameConnection:new_local("127.0.0.1", 1)
+    GameConnection:closeConnection()
+    t.eq(pcall(function() return owned:getState() end), false, "freed: reads as null")
+    owned = nil
+    collectgarbage("collect")
+    collectgarbage("collect")  -- the collector must not free it again
+    t.eq(GameConnection:sharedGameConnection(), nil, "nothing shared")
+end)
+
 t.test("map configuration files as packets", function()
     t.eq(FileTools:sharedFileTools():getInstanceConfig("no_such_map"), nil, "missing map")
     t.eq(FileTools:sharedFileTools():getInstanceConfig("../main"), nil, "names stay inside Terrain/")
