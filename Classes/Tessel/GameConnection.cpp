@@ -30,11 +30,6 @@ void storeLittle32(unsigned char* bytes, uint32_t value) {
         bytes[i] = (unsigned char)(value >> (8 * i));
 }
 
-uint32_t loadLittle32(const unsigned char* bytes) {
-    return (uint32_t)bytes[0] | ((uint32_t)bytes[1] << 8) | ((uint32_t)bytes[2] << 16) |
-           ((uint32_t)bytes[3] << 24);
-}
-
 int64_t steadyMicroseconds() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -76,10 +71,6 @@ GameConnection::GameConnection(const std::string& host, int port, IOManager* man
       m_connected(false),
       m_state(CONNECTION_STATE_INIT),
       m_errorHandler(0),
-      m_lastTimeRequest(0),
-      m_lastTimeRequestSteady(0),
-      m_lastTimeReply(0),
-      m_serverTime(0),
       m_started(false),
       m_shutDown(false),
       m_readDelegate(
@@ -248,8 +239,7 @@ void GameConnection::sendPacket(ProtocolPacket* packet) {
         return;
     if (packet->type() == 0) {
         MutexLock lock(m_timeLock);
-        m_lastTimeRequest = nowMilliseconds();
-        m_lastTimeRequestSteady = steadyMicroseconds();
+        m_clock.request(nowMilliseconds(), steadyMicroseconds());
     }
     unsigned char word[4];
     Buffer plain;
@@ -364,42 +354,16 @@ void GameConnection::queuePacket(ProtocolPacket* packet) {
     m_queue.push_back(entry);
     m_queuedBytes += entry.bytes;
     int64_t now = nowMilliseconds();
-    if (packet->type() == 4)
-        takeTimeReply(packet, now, steadyMicroseconds());
-}
-
-// A time reply moves the clock only when it can be used: it answers a request, it holds a stamp
-// and its round trip is at least 1 ms. The round trip is the longer of the engine clock's (which
-// tests drive) and the steady clock's (the real one, when the engine clock stands still). A reply
-// that cannot be used leaves the clock where it was: before any good reply, the local clock.
-// Called with the queue lock held.
-void GameConnection::takeTimeReply(ProtocolPacket* packet, int64_t now, int64_t steadyNow) {
-    MutexLock timeLock(m_timeLock);
-    if (m_lastTimeRequest == 0)
-        return;
-    int64_t roundTrip =
-        std::max(now - m_lastTimeRequest, (steadyNow - m_lastTimeRequestSteady) / 1000);
-    if (roundTrip < 1)
-        return;
-    if (packet->size() < 8) {
-        cocos2d::CCLog("GameConnection: time reply without a time stamp");
-        return;
+    if (packet->type() == 4) {
+        MutexLock timeLock(m_timeLock);
+        m_clock.reply(*packet->buffer(), now, steadyMicroseconds());
     }
-    unsigned char stampBytes[8];
-    packet->buffer()->copyOut(stampBytes, 8);
-    packet->buffer()->consume(8);
-    uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i)
-        bits = (bits << 8) | stampBytes[i];
-    int64_t stamp = (int64_t)bits;
-    m_lastTimeReply = now;
-    m_serverTime = (int64_t)((double)stamp - 0.5 * (double)roundTrip);
 }
 
 double GameConnection::getServerTime() {
     int64_t now = nowMilliseconds();
     MutexLock lock(m_timeLock);
-    return (double)(now - m_lastTimeReply + m_serverTime);
+    return m_clock.read(now);
 }
 
 unsigned int GameConnection::sendRawData(Buffer* buffer) {
@@ -414,32 +378,8 @@ unsigned int GameConnection::readRawData(Buffer* buffer) {
     return (unsigned int)m_socket.receive(*buffer, kRawReceiveChunk);
 }
 
-// The synchronous read of one plain frame, before start. It asks the socket for no more bytes
-// than the frame needs, so a following frame stays in the socket for the next read.
 ProtocolPacket* GameConnection::readRawPacket() {
-    Buffer frame;
-    while (frame.readAvailable() < 4) {
-        if (m_socket.receive(frame, 4 - frame.readAvailable()) < 1)
-            return nullptr;
-    }
-    unsigned char headerBytes[4];
-    frame.copyOut(headerBytes, 4);
-    int length = (int16_t)(loadLittle32(headerBytes) & 0xffff);
-    while ((int)frame.readAvailable() < length) {
-        uint32_t missing = (uint32_t)length - frame.readAvailable();
-        if (m_socket.receive(frame, std::min(missing, kRawReceiveChunk)) < 1)
-            return nullptr;
-    }
-    if (length < 8)
-        return nullptr;
-    frame.consume(4);
-    unsigned char typeBytes[4];
-    frame.copyOut(typeBytes, 4);
-    frame.consume(4);
-    ProtocolPacket* packet = new ProtocolPacket();
-    packet->setType((int32_t)loadLittle32(typeBytes));
-    packet->buffer()->copyIn(frame);
-    return packet;
+    return readRawFrame([this](Buffer& into, uint32_t max) { return m_socket.receive(into, max); });
 }
 
 }  // namespace Tessel

@@ -15,6 +15,7 @@
 #include "buffer.h"
 #include "iomanager.h"
 #include "mutex.h"
+#include "server_clock.h"
 #include "socket.h"
 
 namespace Tessel {
@@ -87,7 +88,6 @@ private:
     // framed any more.
     bool cutFrames();
     void queuePacket(ProtocolPacket* packet);
-    void takeTimeReply(ProtocolPacket* packet, int64_t now, int64_t steadyNow);
     // Arms the write event unless one is armed; the send lock is held.
     void armWriteLocked();
     struct Queued {
@@ -120,12 +120,7 @@ private:
     std::atomic<bool> m_connected;
     std::atomic<int> m_state;
     int m_errorHandler;
-    int64_t m_lastTimeRequest;
-    // The same request on the steady clock (microseconds): the engine clock stands still
-    // between frames in --fixed-dt runs, so the real round trip is taken from here.
-    int64_t m_lastTimeRequestSteady;
-    int64_t m_lastTimeReply;
-    int64_t m_serverTime;
+    ServerClock m_clock;  // the times of the last request and reply, the server time at it
     Mutex m_timeLock;
     bool m_started;
     bool m_shutDown;

@@ -65,4 +65,31 @@ bool cutServerFrames(Buffer& input, const std::function<std::string()>& readKey,
     return true;
 }
 
+ProtocolPacket* readRawFrame(const std::function<int(Buffer&, uint32_t)>& receive) {
+    const uint32_t chunk = 2048;
+    Buffer frame;
+    while (frame.readAvailable() < 4) {
+        if (receive(frame, 4 - frame.readAvailable()) < 1)
+            return nullptr;
+    }
+    unsigned char headerBytes[4];
+    frame.copyOut(headerBytes, 4);
+    int length = (int16_t)(loadLittle32(headerBytes) & 0xffff);
+    while ((int)frame.readAvailable() < length) {
+        uint32_t missing = (uint32_t)length - frame.readAvailable();
+        if (receive(frame, missing < chunk ? missing : chunk) < 1)
+            return nullptr;
+    }
+    if (length < 8)
+        return nullptr;
+    frame.consume(4);
+    unsigned char typeBytes[4];
+    frame.copyOut(typeBytes, 4);
+    frame.consume(4);
+    ProtocolPacket* packet = new ProtocolPacket();
+    packet->setType((int32_t)loadLittle32(typeBytes));
+    packet->buffer()->copyIn(frame);
+    return packet;
+}
+
 }  // namespace Tessel

@@ -21,6 +21,13 @@ namespace Tessel {
 bool cutServerFrames(Buffer& input, const std::function<std::string()>& readKey,
                      const std::function<void(ProtocolPacket*)>& deliver);
 
+// The synchronous read of one plain frame (readRawPacket, before start). `receive` appends at
+// most the given number of bytes and returns their count, 0 at the end of the stream or -1 on
+// a failure. No more bytes are asked for than the frame needs, so a following frame stays with
+// the source. Null when the stream ends or fails first, or when the length (the low 16 bits of
+// the header, signed) is below 8; the flag bits are ignored and nothing is deciphered.
+ProtocolPacket* readRawFrame(const std::function<int(Buffer&, uint32_t)>& receive);
+
 }  // namespace Tessel
 
 #endif
