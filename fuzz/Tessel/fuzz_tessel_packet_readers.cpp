@@ -2,6 +2,7 @@
 // for any fields in any order (readString(n) of any n, readLLongString, the sub operations at
 // any offset, doubles and floats of any bits). Input: byte 0 is the number of steps' bytes k;
 // the next k bytes are the steps, the rest is the body.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 // The synchronous frame read of the phase before start (GameConnection::readRawPacket): server
 // bytes arriving in receives of any size, the end of the stream anywhere. Input layout: byte 0
 // seeds the receive sizes, the rest is what the server sends before it closes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,7 @@
 // The server clock: time requests, replies of any body and any stamp, and reads of the clock,
 // on engine and steady clocks that move by any amount (also backwards). Nothing may overflow
 // or read outside a reply. Input: a run of 9-byte steps, the first byte the step kind.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
