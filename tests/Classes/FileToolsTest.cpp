@@ -13,7 +13,6 @@
 #include "CCCommon.h"
 #include "FileTools.h"
 #include "TestCaches.h"
-
 #include "TestEnv.h"
 
 namespace fs = std::filesystem;
