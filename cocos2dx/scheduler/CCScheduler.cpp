@@ -16,6 +16,35 @@ static const double kTimerEpsilon = 1e-6;
 // itself there.
 static CCScheduler* s_pUpdatingScheduler = nullptr;
 
+// Script function entries
+
+CCSchedulerScriptHandlerEntry* CCSchedulerScriptHandlerEntry::create(int nHandler, float fInterval,
+                                                                     bool bPaused) {
+    CCSchedulerScriptHandlerEntry* entry = new CCSchedulerScriptHandlerEntry(nHandler);
+    entry->init(fInterval, bPaused);
+    entry->autorelease();
+    return entry;
+}
+
+CCSchedulerScriptHandlerEntry::CCSchedulerScriptHandlerEntry(int nHandler)
+    : m_nHandler(nHandler), m_pTimer(nullptr), m_bPaused(false), m_bMarkedForDeletion(false) {
+    static int s_nextEntryId = 0;
+    m_nEntryId = ++s_nextEntryId;
+}
+
+bool CCSchedulerScriptHandlerEntry::init(float fInterval, bool bPaused) {
+    m_pTimer = new CCTimer();
+    m_pTimer->initWithScriptHandler(m_nHandler, fInterval);
+    m_pTimer->autorelease();
+    m_pTimer->retain();
+    m_bPaused = bPaused;
+    return true;
+}
+
+CCSchedulerScriptHandlerEntry::~CCSchedulerScriptHandlerEntry() {
+    CC_SAFE_RELEASE(m_pTimer);
+}
+
 // CCTimer
 
 CCTimer::CCTimer()

@@ -64,6 +64,30 @@ protected:
     int m_nScriptHandler;
 };
 
+// A script function scheduled through the scheduler: handler id, interval, paused flag.
+class CCSchedulerScriptHandlerEntry : public CCObject {
+public:
+    static CCSchedulerScriptHandlerEntry* create(int nHandler, float fInterval, bool bPaused);
+    ~CCSchedulerScriptHandlerEntry();
+
+    CCTimer* getTimer() { return m_pTimer; }
+    bool isPaused() const { return m_bPaused; }
+    void markedForDeletion() { m_bMarkedForDeletion = true; }
+    bool isMarkedForDeletion() const { return m_bMarkedForDeletion; }
+    int getHandler() const { return m_nHandler; }
+    int getEntryId() const { return m_nEntryId; }
+
+private:
+    CCSchedulerScriptHandlerEntry(int nHandler);
+    bool init(float fInterval, bool bPaused);
+
+    int m_nHandler;
+    int m_nEntryId;
+    CCTimer* m_pTimer;
+    bool m_bPaused;
+    bool m_bMarkedForDeletion;
+};
+
 class CCScheduler : public CCObject {
 public:
     CCScheduler();

@@ -1,7 +1,5 @@
 #include "CCScriptSupport.h"
 
-#include "CCScheduler.h"
-
 NS_CC_BEGIN
 
 // Touch handler entries
@@ -17,35 +15,6 @@ CCTouchScriptHandlerEntry* CCTouchScriptHandlerEntry::create(int nHandler, bool 
 }
 
 CCTouchScriptHandlerEntry::~CCTouchScriptHandlerEntry() {}
-
-// Scheduler handler entries
-
-CCSchedulerScriptHandlerEntry* CCSchedulerScriptHandlerEntry::create(int nHandler, float fInterval,
-                                                                     bool bPaused) {
-    CCSchedulerScriptHandlerEntry* entry = new CCSchedulerScriptHandlerEntry(nHandler);
-    entry->init(fInterval, bPaused);
-    entry->autorelease();
-    return entry;
-}
-
-CCSchedulerScriptHandlerEntry::CCSchedulerScriptHandlerEntry(int nHandler)
-    : m_nHandler(nHandler), m_pTimer(nullptr), m_bPaused(false), m_bMarkedForDeletion(false) {
-    static int s_nextEntryId = 0;
-    m_nEntryId = ++s_nextEntryId;
-}
-
-bool CCSchedulerScriptHandlerEntry::init(float fInterval, bool bPaused) {
-    m_pTimer = new CCTimer();
-    m_pTimer->initWithScriptHandler(m_nHandler, fInterval);
-    m_pTimer->autorelease();
-    m_pTimer->retain();
-    m_bPaused = bPaused;
-    return true;
-}
-
-CCSchedulerScriptHandlerEntry::~CCSchedulerScriptHandlerEntry() {
-    CC_SAFE_RELEASE(m_pTimer);
-}
 
 // Manager
 

@@ -14,7 +14,6 @@ class CCCallFunc;
 class CCSet;
 class CCTouch;
 class CCNotificationCenter;
-class CCTimer;
 
 enum ccScriptType { kScriptTypeNone = 0, kScriptTypeLua, kScriptTypeJavascript };
 
@@ -29,30 +28,6 @@ enum {
 
 // Touch phases as scripts see them.
 enum { CCTOUCHBEGAN, CCTOUCHMOVED, CCTOUCHENDED, CCTOUCHCANCELLED, ccTouchMax };
-
-// A script function scheduled through the scheduler: handler id, interval, paused flag.
-class CCSchedulerScriptHandlerEntry : public CCObject {
-public:
-    static CCSchedulerScriptHandlerEntry* create(int nHandler, float fInterval, bool bPaused);
-    ~CCSchedulerScriptHandlerEntry();
-
-    CCTimer* getTimer() { return m_pTimer; }
-    bool isPaused() const { return m_bPaused; }
-    void markedForDeletion() { m_bMarkedForDeletion = true; }
-    bool isMarkedForDeletion() const { return m_bMarkedForDeletion; }
-    int getHandler() const { return m_nHandler; }
-    int getEntryId() const { return m_nEntryId; }
-
-private:
-    CCSchedulerScriptHandlerEntry(int nHandler);
-    bool init(float fInterval, bool bPaused);
-
-    int m_nHandler;
-    int m_nEntryId;
-    CCTimer* m_pTimer;
-    bool m_bPaused;
-    bool m_bMarkedForDeletion;
-};
 
 // A layer's script touch handler and how it registered.
 class CCTouchScriptHandlerEntry : public CCObject {
