@@ -8,6 +8,7 @@
 #include "CCEGLView.h"
 #include "CCFileUtils.h"
 #include "CCLuaEngine.h"
+#include "CCMenu.h"
 #include "CCScriptSupport.h"
 #include "FileTools.h"
 #include "GameScriptApi.h"
@@ -21,6 +22,15 @@ const char* const AppDelegate::kDataDirName = ".brightmoor_korea";
 const float AppDelegate::kDesignWidth = 960;
 const float AppDelegate::kDesignHeight = 640;
 
+namespace {
+
+// The menus' click sound: the engine asks, the audio layer plays.
+void playMenuEffect(const char* path) {
+    CocosDenshion::SimpleAudioEngine::sharedEngine()->playEffect(path, false);
+}
+
+}  // namespace
+
 AppDelegate::AppDelegate() {}
 
 AppDelegate::~AppDelegate() {
@@ -30,38 +40,41 @@ AppDelegate::~AppDelegate() {
 bool AppDelegate::applicationDidFinishLaunching() {
     sm_bDirectorEnded = false;
 
-    // 10. The director draws through the shared view.
+    // The director draws through the shared view.
     CCDirector* director = CCDirector::sharedDirector();
     CCEGLView* view = CCEGLView::sharedOpenGLView();
     director->setOpenGLView(view);
 
-    // 11. The whole 960 x 640 design area stays visible, letterboxed.
+    // The whole 960 x 640 design area stays visible, letterboxed.
     view->setDesignResolutionSize(kDesignWidth, kDesignHeight, kResolutionShowAll);
 
-    // 12. A flat 2D game: orthographic projection, no depth test.
+    // A flat 2D game: orthographic projection, no depth test.
     director->setProjection(kCCDirectorProjection2D);
     director->setDepthTest(false);
 
-    // 13. The data directory under the caches directory.
+    // The data directory under the caches directory.
     FileTools::sharedFileTools()->setDirName(kDataDirName);
 
-    // 14. The Lua engine (creating it registers the whole script API and the module loader).
+    // The Lua engine (creating it registers the whole script API and the module loader).
     Quill::registerGameScriptApi();
     CCLuaEngine* engine = CCLuaEngine::defaultEngine();
     CCScriptEngineManager::sharedManager()->setScriptEngine(engine);
 
-    // 15. Modules that carry the script signature are decrypted with the script key.
+    // Modules that carry the script signature are decrypted with the script key.
     engine->getLuaStack()->setCipherKeyAndSign(BM_SCRIPT_KEY, strlen(BM_SCRIPT_KEY), BM_SCRIPT_SIGN,
                                                strlen(BM_SCRIPT_SIGN));
 
-    // 16. Images that carry the image signature are decrypted with the image key.
+    // Images that carry the image signature are decrypted with the image key.
     ResourceDecryptor::sharedDecryptor()->setCipherKeyAndSign(BM_IMAGE_KEY, strlen(BM_IMAGE_KEY),
                                                               BM_IMAGE_SIGN, strlen(BM_IMAGE_SIGN));
 
-    // 17. Downloaded files first, then the shipped ones.
+    // Downloaded files first, then the shipped ones.
     setUpSearchPaths();
 
-    // 18. The game's entry script. Its failure is not fatal.
+    // Menus play their click sounds through the audio layer.
+    CCMenu::setEffectPlayer(playMenuEffect);
+
+    // The game's entry script. Its failure is not fatal.
     if (m_beforeEntryScript)
         m_beforeEntryScript();
     if (m_runsEntryScript) {
@@ -69,7 +82,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
         m_entryScriptError = engine->getLuaStack()->getLastScriptFileError();
     }
 
-    // 19.
     return true;
 }
 

@@ -15,7 +15,9 @@ public:
     AppDelegate();
     virtual ~AppDelegate();
 
-    // Launch steps 10 to 19; always returns true (a failing "main.lua" is not fatal).
+    // Configures the director and the view, the data directory, the Lua engine with the script
+    // and image keys, the search paths and the menus' click sound, then runs "main.lua" (unless
+    // told not to). Always returns true: a failing "main.lua" is not fatal.
     virtual bool applicationDidFinishLaunching();
     // Stops the animation and pauses the background music.
     virtual void applicationDidEnterBackground();
@@ -26,14 +28,14 @@ public:
     // A folder that takes the place of the bundle's "scripts_release" in the search paths
     // (the build's encrypted copy); empty = the bundle's own.
     void setScriptsFolder(const std::string& folder) { m_scriptsFolder = folder; }
-    // Whether step 18 runs the entry script (a --test run runs its test files instead).
+    // Whether the launch runs the entry script (a --test run runs its test files instead).
     void setRunsEntryScript(bool runs) { m_runsEntryScript = runs; }
     // Called once the script host is ready, just before the entry script runs (the shell's
     // developer tools put their script-facing wrappers in place there).
     void setBeforeEntryScript(std::function<void()> hook) { m_beforeEntryScript = std::move(hook); }
 
-    // What step 18 left: the status of executeScriptFile (0 = success, -1 = not run) and the
-    // error message when the script host kept one.
+    // What running the entry script left: the status of executeScriptFile (0 = success, -1 = not
+    // run) and the error message when the script host kept one.
     int entryScriptStatus() const { return m_entryScriptStatus; }
     const std::string& entryScriptError() const { return m_entryScriptError; }
 

@@ -7,7 +7,6 @@
 #include "CCTouch.h"
 #include "CCTouchDispatcher.h"
 #include "CCTouchHandler.h"
-#include "SimpleAudioEngine.h"
 
 NS_CC_BEGIN
 
@@ -140,11 +139,17 @@ void CCMenu::registerWithTouchDispatcher() {
     }
 }
 
+static CCMenu::EffectPlayer s_effectPlayer = nullptr;
+
+void CCMenu::setEffectPlayer(EffectPlayer player) {
+    s_effectPlayer = player;
+}
+
 void CCMenu::playItemEffect(CCMenuItem* item) {
     std::string effect = item->getEffect();
-    if (!effect.empty()) {
+    if (!effect.empty() && s_effectPlayer) {
         std::string path = std::string(soundFolder()) + effect;
-        CocosDenshion::SimpleAudioEngine::sharedEngine()->playEffect(path.c_str(), false);
+        s_effectPlayer(path.c_str());
     }
 }
 

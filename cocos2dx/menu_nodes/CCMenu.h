@@ -64,6 +64,11 @@ public:
     // Where menus play their items' click sounds from.
     static const char* soundFolder() { return "Sound/"; }
 
+    // Plays a click sound file once. The engine has no audio of its own: the game installs the
+    // player at launch; without one, menus are silent.
+    typedef void (*EffectPlayer)(const char* path);
+    static void setEffectPlayer(EffectPlayer player);
+
 protected:
     // The first visible, enabled item whose rectangle holds the touch.
     CCMenuItem* itemForTouch(CCTouch* touch);

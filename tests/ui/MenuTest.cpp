@@ -72,6 +72,13 @@ TEST_F(MenuTest, TapActivatesTheItemAndPlaysItsClickSound) {
     EXPECT_FALSE(item->isSelected());
 }
 
+TEST_F(MenuTest, WithoutAPlayerMenusAreSilentAndStillWork) {
+    CCMenu::setEffectPlayer(nullptr);
+    tap(110, 110);
+    EXPECT_EQ(target->taps, 1);
+    EXPECT_TRUE(sounds().empty());
+}
+
 TEST_F(MenuTest, SoundPlaysWhenTheTouchBeginsAndFollowsSetEffect) {
     item->setEffect("click.wav");
     touch("began", 1, 125, 125);

@@ -1,5 +1,6 @@
 // A director with the plain (no-GL) view at the launch configuration (960 × 640, show all),
-// the recording audio backend and helpers to send touches through the view in world points.
+// the recording audio backend (menus play their click sounds there, as the game installs it)
+// and helpers to send touches through the view in world points.
 #ifndef TESTS_UI_FIXTURE_H
 #define TESTS_UI_FIXTURE_H
 
@@ -7,6 +8,7 @@
 
 #include "CCDirector.h"
 #include "CCEGLView.h"
+#include "CCMenu.h"
 #include "CCScene.h"
 #include "CCTouchInjector.h"
 #include "NullAudioBackend.h"
@@ -18,6 +20,7 @@ protected:
         using namespace cocos2d;
         CocosDenshion::SimpleAudioEngine::selectBackend(CocosDenshion::AudioBackendKind::Null);
         CocosDenshion::SimpleAudioEngine::end();
+        CCMenu::setEffectPlayer(&UiFixture::playThroughAudio);
         director = CCDirector::sharedDirector();
         CCEGLView* view = CCEGLView::sharedOpenGLView();
         director->setOpenGLView(view);
@@ -34,7 +37,12 @@ protected:
         cocos2d::CCDirector::sharedDirector()->end();
         step(1);  // the purge happens at the next pass
         cocos2d::CCEGLView::purgeSharedOpenGLView();
+        cocos2d::CCMenu::setEffectPlayer(nullptr);
         CocosDenshion::SimpleAudioEngine::end();
+    }
+
+    static void playThroughAudio(const char* path) {
+        CocosDenshion::SimpleAudioEngine::sharedEngine()->playEffect(path, false);
     }
 
     void step(int frames) {
