@@ -1,5 +1,5 @@
-// The launch (steps 10 to 19) against the real engine, script host and files: what main.lua
-// sees when it runs tells which steps came before it.
+// The launch against the real engine, script host and files: what main.lua sees when it runs
+// tells what was set up before it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -102,11 +102,11 @@ TEST_F(LaunchTest, ConfiguresTheEngineThenRunsMainLua) {
     EXPECT_EQ(director->getProjection(), kCCDirectorProjection2D);
     EXPECT_FALSE(director->isDepthTest());
 
-    // Step 13 came before main.lua: the data directory was there when it ran.
+    // The data directory was there when main.lua ran.
     EXPECT_TRUE(fs::is_directory(m_dataDir));
     EXPECT_EQ(field("dataDirExisted"), "true");
 
-    // Steps 14 to 16: the Lua engine is the script engine, both ciphers are on.
+    // The Lua engine is the script engine, both ciphers are on.
     EXPECT_EQ(CCScriptEngineManager::sharedManager()->getScriptEngine(),
               CCLuaEngine::defaultEngine());
     EXPECT_TRUE(CCLuaEngine::defaultEngine()->getLuaStack()->isCipherEnabled());

@@ -1,5 +1,5 @@
 -- Entry script of the launch tests' bundle. It records what it finds when it runs, so the test
--- can tell which launch steps came before it.
+-- can tell what the launch set up before it.
 launch = {}
 launch.ran = true
 local ok, shadow = pcall(require, "shadow")
