@@ -1,5 +1,6 @@
 #include "CCCommon.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +11,13 @@ NS_CC_BEGIN
 namespace {
 std::mutex g_logMutex;
 std::function<void(const std::string&)> g_logSink;
+// Constant-initialised, so it may be set from static constructors of other files.
+std::atomic<bool> g_logQuiet{false};
 }  // namespace
+
+void CCLogSetQuiet(bool quiet) {
+    g_logQuiet.store(quiet, std::memory_order_relaxed);
+}
 
 void CCLogSetSink(std::function<void(const std::string&)> sink) {
     std::lock_guard<std::mutex> lock(g_logMutex);
@@ -18,6 +25,8 @@ void CCLogSetSink(std::function<void(const std::string&)> sink) {
 }
 
 void CCLog(const char* pszFormat, ...) {
+    if (g_logQuiet.load(std::memory_order_relaxed))
+        return;
     char buf[kMaxLogLen + 1];
     va_list ap;
     va_start(ap, pszFormat);

@@ -19,6 +19,10 @@ void CCLog(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
 // the text without the prefix and the line feed. Pass an empty function to remove it.
 void CCLogSetSink(std::function<void(const std::string&)> sink);
 
+// Silences the log: while quiet, CCLog formats nothing and writes nowhere (neither standard
+// output nor the sink). Fuzz targets run quiet; everything else leaves it off.
+void CCLogSetQuiet(bool quiet);
+
 void CCMessageBox(const char* pszMsg, const char* pszTitle);
 
 NS_CC_END

@@ -9,11 +9,6 @@
 USING_NS_CC;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        CCLogSetSink(nullptr);
-        return true;
-    }();
-    (void)quiet;
     CCObject* root = ccParsePlist(reinterpret_cast<const char*>(data), size, "fuzz");
     if (root) {
         std::string text = ccWritePlist(root);

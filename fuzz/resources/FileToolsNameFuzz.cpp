@@ -8,27 +8,26 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "CCPathGuard.h"
+#include "FuzzSupport.h"
 
 using cocos2d::CCPathGuard;
 
 namespace {
 
-// Made once and never freed, so the exit handler can still read it.
+// The cache folder inside this run's scratch folder (removed at exit), with a link that stays
+// inside, one that leads out and a dangling one.
 const std::string& cacheRoot() {
     static const std::string* root = [] {
-        char tmpl[] = "/tmp/bm_fuzz_cache_XXXXXX";
-        auto* dir = new std::string(mkdtemp(tmpl) ? tmpl : "/tmp/bm_fuzz_cache");
+        auto* dir = new std::string(bmfuzz::scratchDir() + "/cache");
         std::error_code ec;
         std::filesystem::create_directories(*dir + "/sub", ec);
         std::filesystem::create_directory_symlink(*dir + "/sub", *dir + "/inside", ec);
         std::filesystem::create_directory_symlink("/tmp", *dir + "/out", ec);
-        std::filesystem::create_symlink("/tmp/bm_fuzz_nowhere/x", *dir + "/dangling", ec);
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(cacheRoot(), ignored);
-        });
+        std::filesystem::create_symlink(bmfuzz::scratchDir() + "/nowhere/x", *dir + "/dangling",
+                                        ec);
         return dir;
     }();
     return *root;
