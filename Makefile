@@ -41,6 +41,7 @@ fuzz: bootstrap
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DBRIGHTMOOR_SANITIZE=address -DBRIGHTMOOR_FUZZ=ON -DBRIGHTMOOR_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) ./fuzz/run.sh
 
 format:
 	@git ls-files '*.cpp' '*.h' | grep -v '^third_party/' | xargs clang-format -i

@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     }
     for (const std::string& path : inputs) {
         std::ifstream in(path, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
         if (!in.eof() && in.fail()) {
             fprintf(stderr, "replay: cannot read %s\n", path.c_str());
             return 1;
