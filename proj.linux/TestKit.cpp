@@ -9,9 +9,20 @@
 // build" — a test that needs it fails with that reason instead of passing silently.
 #include "TestKit.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "CCClock.h"
 #include "CCCommon.h"
@@ -22,6 +33,8 @@ extern "C" {
 #include "lualib.h"
 }
 
+extern char** environ;
+
 namespace brightmoor {
 
 namespace {
@@ -31,6 +44,11 @@ std::mutex g_logMutex;
 // Frames one t.step call may run; keeps a mistyped count from hanging the run.
 const lua_Number kMaxStepFrames = 1000000;
 const int kDefaultDragSteps = 10;
+// Frames t.waitUntil runs when no limit is given: ten seconds of game time.
+const int kDefaultWaitFrames = 600;
+// How long a dev server may take to say its ports, and to end once asked to.
+const int kDevServerStartMs = 10000;
+const int kDevServerStopMs = 3000;
 
 TestKit* kitOf(lua_State* L) {
     return static_cast<TestKit*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -180,12 +198,17 @@ int kitTest(lua_State* L) {
         return lua_error(L);
     }
     std::string testName = name;
+    // The fresh state runs a frame, and the engine's script calls of that frame empty this
+    // function's stack: the test function waits in the registry meanwhile.
     lua_settop(L, 2);
+    int function = luaL_ref(L, LUA_REGISTRYINDEX);
+    kit->beginTest();
+    lua_settop(L, 0);
     lua_pushcfunction(L, messageHandler);
-    lua_insert(L, 2);
-    kit->inTest = true;
-    int status = lua_pcall(L, 0, 0, 2);
-    kit->inTest = false;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, function);
+    luaL_unref(L, LUA_REGISTRYINDEX, function);
+    int status = lua_pcall(L, 0, 0, 1);
+    kit->endTest();
     if (status == 0) {
         kit->recordResult(testName, true, std::string());
     } else {
@@ -408,14 +431,126 @@ int kitSounds(lua_State* L) {
     return 1;
 }
 
+// Steps frames until fn() gives a true value, which it returns. Between frames the worker
+// threads (network, downloads) get a millisecond of real time to answer; the test clock moves
+// only with the frames. An error in fn fails the test as it stands. Frames empty this
+// function's stack (see kitTest), so fn waits in the registry.
+int kitWaitUntil(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    lua_Number limit = luaL_optnumber(L, 2, kDefaultWaitFrames);
+    char what[256];
+    snprintf(what, sizeof(what), "%s", luaL_optstring(L, 3, "the condition"));
+    if (limit < 0 || limit > kMaxStepFrames || limit != std::floor(limit)) {
+        return failWith(L, "testkit: t.waitUntil needs a whole number of frames from 0 to 1000000");
+    }
+    int frames = static_cast<int>(limit);
+    lua_settop(L, 1);
+    int function = luaL_ref(L, LUA_REGISTRYINDEX);
+    for (int i = 0;; ++i) {
+        lua_settop(L, 0);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, function);
+        if (lua_pcall(L, 0, 1, 0) != 0) {
+            luaL_unref(L, LUA_REGISTRYINDEX, function);
+            return lua_error(L);  // fn's own error, as fn raised it
+        }
+        if (lua_toboolean(L, -1)) {
+            luaL_unref(L, LUA_REGISTRYINDEX, function);
+            return 1;
+        }
+        if (i == frames)
+            break;
+        lua_settop(L, 0);
+        kitOf(L)->stepFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    luaL_unref(L, LUA_REGISTRYINDEX, function);
+    luaL_where(L, 1);
+    lua_pushfstring(L, "testkit: t.waitUntil: %s did not hold within %d frames", what, frames);
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
+// The dev server's command-line options from the options table; false with the error message
+// pushed when the table holds something else.
+bool devServerArguments(lua_State* L, int index, std::vector<std::string>& arguments) {
+    if (lua_isnoneornil(L, index))
+        return true;
+    if (!lua_istable(L, index)) {
+        lua_pushstring(L, "testkit: t.devserver takes a table of options");
+        return false;
+    }
+    lua_pushnil(L);
+    while (lua_next(L, index) != 0) {
+        const char* key = lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : "";
+        if (std::strcmp(key, "httpRoot") == 0 && lua_type(L, -1) == LUA_TSTRING) {
+            arguments.push_back("--http-root");
+            arguments.push_back(lua_tostring(L, -1));
+        } else if (std::strcmp(key, "clockOffset") == 0 && lua_type(L, -1) == LUA_TNUMBER) {
+            arguments.push_back("--clock-offset");
+            arguments.push_back(std::to_string(static_cast<long long>(lua_tonumber(L, -1))));
+        } else {
+            lua_pop(L, 2);
+            lua_pushfstring(L,
+                            "testkit: t.devserver: unknown option '%s' or a value of the wrong "
+                            "type (httpRoot = folder, clockOffset = milliseconds)",
+                            key);
+            return false;
+        }
+        lua_pop(L, 1);
+    }
+    return true;
+}
+
+int kitDevserver(lua_State* L) {
+    lua_settop(L, 1);
+    bool ok;
+    int port = 0, httpPort = 0;
+    {
+        std::vector<std::string> arguments;
+        ok = devServerArguments(L, 1, arguments);
+        if (ok) {
+            std::string error;
+            ok = kitOf(L)->startDevServer(arguments, port, httpPort, error);
+            if (!ok)
+                pushFailure(L, "testkit: t.devserver: " + error);
+        } else {
+            pushFailure(L, lua_tostring(L, -1));
+        }
+    }
+    if (!ok)
+        return lua_error(L);
+    lua_pushstring(L, "127.0.0.1");
+    lua_pushinteger(L, port);
+    lua_pushinteger(L, httpPort);
+    return 3;
+}
+
+int kitStopDevserver(lua_State* L) {
+    int port = luaL_checkint(L, 1);
+    if (!kitOf(L)->stopDevServer(port))
+        return failWith(L,
+                        "testkit: t.stopDevserver: no dev server of this test run has that port");
+    return 0;
+}
+
 int openTestKit(lua_State* L) {
-    const luaL_Reg functions[] = {{"test", kitTest},       {"ok", kitOk},
-                                  {"eq", kitEq},           {"step", kitStep},
-                                  {"advance", kitAdvance}, {"touch", kitTouch},
-                                  {"tap", kitTap},         {"drag", kitDrag},
-                                  {"pixel", kitPixel},     {"screenshot", kitScreenshot},
-                                  {"log", kitLog},         {"clearLog", kitClearLog},
-                                  {"sounds", kitSounds},   {nullptr, nullptr}};
+    const luaL_Reg functions[] = {{"test", kitTest},
+                                  {"ok", kitOk},
+                                  {"eq", kitEq},
+                                  {"step", kitStep},
+                                  {"advance", kitAdvance},
+                                  {"touch", kitTouch},
+                                  {"tap", kitTap},
+                                  {"drag", kitDrag},
+                                  {"pixel", kitPixel},
+                                  {"screenshot", kitScreenshot},
+                                  {"log", kitLog},
+                                  {"clearLog", kitClearLog},
+                                  {"sounds", kitSounds},
+                                  {"waitUntil", kitWaitUntil},
+                                  {"devserver", kitDevserver},
+                                  {"stopDevserver", kitStopDevserver},
+                                  {nullptr, nullptr}};
     void* kit = lua_touserdata(L, lua_upvalueindex(1));
     lua_newtable(L);
     for (const luaL_Reg* f = functions; f->name; ++f) {
@@ -433,9 +568,11 @@ TestKitHooks& testKitHooks() {
     return hooks;
 }
 
-TestKit::TestKit(std::function<void(int)> stepFrames) : m_stepFrames(std::move(stepFrames)) {}
+TestKit::TestKit(std::function<void(int)> stepFrames, std::function<void()> freshState)
+    : m_stepFrames(std::move(stepFrames)), m_freshState(std::move(freshState)) {}
 
 TestKit::~TestKit() {
+    stopDevServers(false);
     cocos2d::CCLogSetSink(nullptr);
 }
 
@@ -458,10 +595,169 @@ void TestKit::install(lua_State* L) {
     lua_pop(L, 2);
 }
 
-void TestKit::beginFile() {
+void TestKit::clearState() {
+    if (m_freshState)
+        m_freshState();
     clearLog();
     if (testKitHooks().clearSounds)
         testKitHooks().clearSounds();
+}
+
+void TestKit::beginFile() {
+    clearState();
+}
+
+void TestKit::endFile() {
+    stopDevServers(false);
+}
+
+void TestKit::beginTest() {
+    clearState();
+    inTest = true;
+}
+
+void TestKit::endTest() {
+    inTest = false;
+    stopDevServers(true);
+}
+
+namespace {
+
+// The dev server of the same build sits beside the client.
+std::string devServerPath() {
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    if (n <= 0)
+        return std::string();
+    std::string path(exe, static_cast<size_t>(n));
+    return path.substr(0, path.rfind('/') + 1) + "brightmoor-devserver";
+}
+
+std::string readWhole(const std::string& path) {
+    std::string text;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return text;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+        text.append(buf, n);
+    fclose(f);
+    return text;
+}
+
+// The number after `label` at the start of a line of `text`; 0 when there is none yet.
+int portAfter(const std::string& text, const char* label) {
+    size_t at = 0;
+    std::string prefix = std::string(label) + " ";
+    while ((at = text.find(prefix, at)) != std::string::npos) {
+        if (at == 0 || text[at - 1] == '\n') {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                return 0;  // the line is not complete yet
+            return std::atoi(text.c_str() + at + prefix.size());
+        }
+        at += prefix.size();
+    }
+    return 0;
+}
+
+// Ends a process: SIGTERM, then SIGKILL when it has not ended within the limit.
+void endProcess(int pid) {
+    kill(pid, SIGTERM);
+    for (int waited = 0; waited < kDevServerStopMs; waited += 5) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+}  // namespace
+
+// The server's output goes to a file of its own (unlinked once the ports are read), so it can
+// write its log for as long as it runs without anyone reading a pipe.
+bool TestKit::startDevServer(const std::vector<std::string>& arguments, int& port, int& httpPort,
+                             std::string& error) {
+    std::string server = devServerPath();
+    if (server.empty() || access(server.c_str(), X_OK) != 0) {
+        error = "no dev server beside the client (" + server + ")";
+        return false;
+    }
+    const char* tmp = getenv("TMPDIR");
+    std::string output = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/bm_devserver_XXXXXX";
+    int fd = mkstemp(&output[0]);
+    if (fd < 0) {
+        error = std::string("cannot make a file for its output: ") + strerror(errno);
+        return false;
+    }
+    std::vector<std::string> args = {server, "--port", "0", "--http-port", "0"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fd, 1);
+    posix_spawn_file_actions_adddup2(&actions, fd, 2);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, server.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fd);
+    if (rc != 0) {
+        unlink(output.c_str());
+        error = "cannot start " + server + ": " + strerror(rc);
+        return false;
+    }
+    port = httpPort = 0;
+    std::string text;
+    for (int waited = 0; waited < kDevServerStartMs; waited += 5) {
+        text = readWhole(output);
+        port = portAfter(text, "listening on");
+        httpPort = portAfter(text, "http on");
+        if (port > 0 && httpPort > 0)
+            break;
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            unlink(output.c_str());
+            error = "the dev server ended before it listened: " + text.substr(0, 400);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    unlink(output.c_str());
+    if (port <= 0 || httpPort <= 0) {
+        endProcess(pid);
+        error = "the dev server did not say its ports within 10 s: " + text.substr(0, 400);
+        return false;
+    }
+    m_servers.push_back({pid, port, inTest});
+    return true;
+}
+
+bool TestKit::stopDevServer(int port) {
+    for (auto it = m_servers.begin(); it != m_servers.end(); ++it) {
+        if (it->port == port) {
+            endProcess(it->pid);
+            m_servers.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TestKit::stopDevServers(bool onlyTests) {
+    for (auto it = m_servers.begin(); it != m_servers.end();) {
+        if (!onlyTests || it->ownedByTest) {
+            endProcess(it->pid);
+            it = m_servers.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void TestKit::failFile(const std::string& name, const std::string& why) {

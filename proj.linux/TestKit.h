@@ -11,6 +11,16 @@
 //   t.screenshot(path)
 //   t.log() ; t.clearLog()    -- engine log lines captured so far
 //   t.sounds()                -- effect files played so far
+//   t.waitUntil(fn, maxFrames) -- step frames until fn() is true (returns what it returned);
+//                                 fails at the limit (default 600 frames)
+//   t.devserver(options)      -- start the dev server on free ports for this test: host, game
+//                                port, HTTP port; options.httpRoot, options.clockOffset (ms)
+//   t.stopDevserver(port)     -- stop that dev server now (a server that goes away)
+//
+// Every t.test starts in a fresh client state: a new empty running scene with nothing scheduled,
+// and an empty log and sound list. A dev server started in a test is stopped when the test ends
+// (one started outside any test, when the file ends). The runner puts the test file's folder
+// first on package.path, so a file can require its helpers ("support.x" is support/x.lua).
 //
 // What the kit cannot do by itself goes through TestKitHooks, filled in by the parts of the
 // client that own it (the touch dispatcher, the GL view, the audio layer). A hook left empty
@@ -48,15 +58,19 @@ TestKitHooks& testKitHooks();
 // test clock by 1/60 s.
 class TestKit {
 public:
-    explicit TestKit(std::function<void(int frames)> stepFrames);
+    // `freshState` gives the client a new empty scene with nothing scheduled; it runs before
+    // every test file and every t.test.
+    TestKit(std::function<void(int frames)> stepFrames, std::function<void()> freshState);
     ~TestKit();
 
     // Makes require "testkit" return the kit in this Lua state (package.preload) and starts
     // capturing the engine log.
     void install(lua_State* L);
 
-    // A new test file begins: the captured log and the played sounds are cleared.
+    // A new test file begins: fresh state, the captured log and the played sounds cleared.
     void beginFile();
+    // The file ended: dev servers it started outside its tests are stopped.
+    void endFile();
     // Records a failure outside any t.test (a file that does not load or raises at top level).
     void failFile(const std::string& name, const std::string& why);
 
@@ -68,10 +82,28 @@ public:
     void recordResult(const std::string& name, bool ok, const std::string& why);
     std::vector<std::string> logLines();
     void clearLog();
+    // A t.test begins or ends (fresh state before; its dev servers stopped after).
+    void beginTest();
+    void endTest();
+    // Starts a dev server (see t.devserver); false with `error` set when it does not come up.
+    bool startDevServer(const std::vector<std::string>& arguments, int& port, int& httpPort,
+                        std::string& error);
+    // Stops the dev server with this game port now; false when the kit started none on it.
+    bool stopDevServer(int port);
     bool inTest = false;
 
 private:
+    struct DevServer {
+        int pid;
+        int port;
+        bool ownedByTest;
+    };
+    void stopDevServers(bool onlyTests);
+    void clearState();
+
     std::function<void(int)> m_stepFrames;
+    std::function<void()> m_freshState;
+    std::vector<DevServer> m_servers;
     std::vector<std::string> m_log;
     int m_passed = 0;
     int m_failed = 0;

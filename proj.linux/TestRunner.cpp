@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "CCDirector.h"
 #include "CCEGLView.h"
 #include "CCLuaEngine.h"
+#include "CCLuaStack.h"
 #include "CCScene.h"
 #include "CCScheduler.h"
 #include "FrameClock.h"
@@ -68,7 +70,7 @@ void installShellHooks() {
 // A new, empty running scene; the previous one exits and is cleaned up within the frame.
 // Whatever an earlier file scheduled (script functions, timers, updates) is dropped; the
 // engine's own system-priority updates (the action manager) stay.
-void freshScene(TestKit& kit) {
+void freshScene(const std::function<void(int)>& stepFrames) {
     CCDirector* director = CCDirector::sharedDirector();
     director->getScheduler()->unscheduleAllWithMinPriority(kCCPriorityNonSystemMin);
     CCScene* scene = CCScene::create();
@@ -77,7 +79,32 @@ void freshScene(TestKit& kit) {
     } else {
         director->runWithScene(scene);
     }
-    kit.stepFrames(1);
+    stepFrames(1);
+}
+
+// The test file's folder goes first on package.path, so the file can require its own helpers.
+void putFolderOnPath(lua_State* L, const std::string& file, const std::string& basePath) {
+    std::string folder = std::filesystem::absolute(file).parent_path().string();
+    std::string path = folder + "/?.lua;" + basePath;
+    lua_getglobal(L, "package");
+    if (lua_istable(L, -1)) {
+        lua_pushlstring(L, path.data(), path.size());
+        lua_setfield(L, -2, "path");
+    }
+    lua_pop(L, 1);
+}
+
+std::string packagePath(lua_State* L) {
+    std::string path;
+    lua_getglobal(L, "package");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "path");
+        if (lua_isstring(L, -1))
+            path = lua_tostring(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return path;
 }
 
 }  // namespace
@@ -116,7 +143,7 @@ int runTests(const std::string& path, ShellWindow& window, FrameClock& clock) {
 
     installShellHooks();
     lua_State* L = CCLuaEngine::defaultEngine()->getLuaStack()->getLuaState();
-    TestKit kit([&window, &clock](int frames) {
+    std::function<void(int)> stepFrames = [&window, &clock](int frames) {
         for (int i = 0; i < frames; ++i) {
             clock.advanceFrame();
             runBeforeFrameHooks();
@@ -124,8 +151,10 @@ int runTests(const std::string& path, ShellWindow& window, FrameClock& clock) {
             runAfterFrameHooks();
             window.swap();
         }
-    });
+    };
+    TestKit kit(stepFrames, [&stepFrames] { freshScene(stepFrames); });
     kit.install(L);
+    const std::string basePath = packagePath(L);
 
     int restoreRef = LUA_NOREF;
     if (luaL_loadstring(L, kBaselineChunk) == 0 && lua_pcall(L, 0, 1, 0) == 0) {
@@ -141,7 +170,7 @@ int runTests(const std::string& path, ShellWindow& window, FrameClock& clock) {
             if (lua_pcall(L, 0, 0, 0) != 0)
                 lua_pop(L, 1);
         }
-        freshScene(kit);
+        putFolderOnPath(L, file, basePath);
         kit.beginFile();
 
         int status = luaL_loadfile(L, file.c_str());
@@ -152,6 +181,7 @@ int runTests(const std::string& path, ShellWindow& window, FrameClock& clock) {
             kit.failFile(baseName(file), why ? why : "error");
         }
         lua_settop(L, 0);
+        kit.endFile();
     }
     if (restoreRef != LUA_NOREF)
         luaL_unref(L, LUA_REGISTRYINDEX, restoreRef);

@@ -7,10 +7,6 @@ local config = require "app.config"
 local title = require "app.title"
 local hero = require "app.hero"
 
-local devserver = dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") ..
-                         "/support/devserver.lua")
-local startServer, stopServer = devserver.start, devserver.stop
-
 -- Runs the game's entry script, as the launch does, and lets the scene come up.
 local function startGame(port)
     config.gamePort = port or config.gamePort
@@ -20,13 +16,17 @@ local function startGame(port)
     return scene:getChildByTag(title.LAYER_TAG)
 end
 
--- Steps frames (letting the network thread work) until the link leaves the given states.
-local function waitWhile(states, frames)
-    for _ = 1, frames or 300 do
-        if not states[title.link.state] then return end
-        t.step(1)
-        os.execute("sleep 0.005")
-    end
+-- Steps frames until the link leaves the given states; fails the test when it stays.
+local function waitWhile(states)
+    t.waitUntil(function() return not states[title.link.state] end, 600,
+        "the link leaving its state (" .. tostring(title.link.state) .. ")")
+end
+
+-- A port nothing listens on: that of a dev server that was stopped.
+local function deadPort()
+    local _, port = t.devserver()
+    t.stopDevserver(port)
+    return port
 end
 
 local function near(c, want, tolerance)
@@ -53,12 +53,8 @@ end
 
 local CLOAK = { 46, 92, 104 }
 
--- Nothing listens on the port of a dev server that was stopped.
-local deadPid, deadPort = startServer()
-stopServer(deadPid)
-
 t.test("the game's name is drawn in gold across the top centre", function()
-    local layer = startGame(deadPort)
+    local layer = startGame(deadPort())
     local name = tolua.cast(layer:getChildByTag(title.TITLE_TAG), "CCLabelTTF")
     t.eq(name:getString(), "Brightmoor", "title text")
     t.eq(name:getPositionX(), 480, "centred")
@@ -81,7 +77,7 @@ t.test("the game's name is drawn in gold across the top centre", function()
 end)
 
 t.test("the hero walks the road with his walk cycle and turns at the end", function()
-    local layer = startGame(deadPort)
+    local layer = startGame(deadPort())
     local walker = layer:getChildByTag(title.HERO_TAG)
     t.ok(walker ~= nil, "the hero is in the scene")
     walker:getChildByTag(hero.GLOW_TAG):setVisible(false)  -- the lantern light tints the cloak
@@ -119,7 +115,7 @@ t.test("the hero walks the road with his walk cycle and turns at the end", funct
 end)
 
 t.test("the menu's buttons toggle their panels with the click sound", function()
-    local layer = startGame(deadPort)
+    local layer = startGame(deadPort())
     local menu = layer:getChildByTag(title.MENU_TAG)
     local items = menu:getChildren()
     t.eq(items:count(), 3, "three buttons")
@@ -153,9 +149,7 @@ t.test("the menu's buttons toggle their panels with the click sound", function()
 end)
 
 t.test("online: keys, encryption and the server's clock on the status line", function()
-    local pid, port = startServer()
-    t.ok(port ~= nil, "dev server up")
-    t.clearLog()
+    local _, port = t.devserver()
     local layer = startGame(port)
     waitWhile({ connecting = true, handshake = true })
     local link = title.link
@@ -173,7 +167,7 @@ t.test("online: keys, encryption and the server's clock on the status line", fun
     t.ok(light[2] > 180 and light[1] < 140, "green light: " .. table.concat(light, ","))
 
     -- The server goes away: the link says so and the game goes on.
-    stopServer(pid)
+    t.stopDevserver(port)
     waitWhile({ online = true })
     t.eq(link.state, "offline", "offline once the server is gone")
     t.ok(status:getString():find("offline$") ~= nil, "status: " .. status:getString())
@@ -184,11 +178,11 @@ t.test("online: keys, encryption and the server's clock on the status line", fun
 end)
 
 t.test("offline: no server, a red light, and Connect tries again", function()
-    t.clearLog()
-    local layer = startGame(deadPort)
+    local port = deadPort()
+    local layer = startGame(port)
     t.eq(title.link.state, "offline", "offline at once")
     local status = tolua.cast(layer:getChildByTag(title.STATUS_TAG), "CCLabelTTF")
-    t.eq(status:getString(), "Server 127.0.0.1:" .. deadPort .. "  -  offline", "status text")
+    t.eq(status:getString(), "Server 127.0.0.1:" .. port .. "  -  offline", "status text")
     local light = { t.pixel(26, 26) }
     t.ok(light[1] > 180 and light[2] < 120, "red light: " .. table.concat(light, ","))
     local menu = layer:getChildByTag(title.MENU_TAG)
@@ -196,8 +190,8 @@ t.test("offline: no server, a red light, and Connect tries again", function()
     local p = menu:convertToWorldSpace(connect:getPosition())
     t.tap(p.x, p.y)
     t.step(2)
-    t.ok(hasLine("app.title: connecting to 127.0.0.1:" .. deadPort), "Connect logged")
-    t.ok(hasLine("app.net: offline %(no game server at 127.0.0.1:" .. deadPort .. "%)"), "tried and failed again")
+    t.ok(hasLine("app.title: connecting to 127.0.0.1:" .. port), "Connect logged")
+    t.ok(hasLine("app.net: offline %(no game server at 127.0.0.1:" .. port .. "%)"), "tried and failed again")
     t.eq(title.link.state, "offline", "still offline")
     for _, line in ipairs(t.log()) do
         t.ok(not line:find("LUA ERROR"), "no script error: " .. line)
@@ -205,7 +199,7 @@ t.test("offline: no server, a red light, and Connect tries again", function()
 end)
 
 t.test("a second start of the game lets go of the first one's connection", function()
-    local pid, port = startServer()
+    local _, port = t.devserver()
     startGame(port)
     waitWhile({ connecting = true, handshake = true })
     local first = title.link
@@ -217,5 +211,4 @@ t.test("a second start of the game lets go of the first one's connection", funct
     t.eq(title.link.state, "online", "the second start is online")
     t.step(5)
     t.eq(title.link.state, "online", "and stays so after the first scene left")
-    stopServer(pid)
 end)

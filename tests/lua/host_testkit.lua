@@ -1,9 +1,10 @@
--- The test kit in the real client: frames of 1/60 s, a fresh scene per file, log capture.
+-- The test kit in the real client: frames of 1/60 s, a fresh state per test, log capture,
+-- waiting on a condition, the dev server, the file's own folder on package.path.
 local t = require "testkit"
 
 local director = CCDirector:sharedDirector()
 
-t.test("each file starts on an empty running scene", function()
+t.test("each test starts on an empty running scene", function()
     local scene = director:getRunningScene()
     t.ok(scene ~= nil, "a scene is running")
     t.eq(scene:getChildrenCount(), 0, "children of the fresh scene")
@@ -80,4 +81,80 @@ t.test("sounds lists the effects played so far", function()
     audio:playEffect("click.wav")
     audio:playEffect("coin.wav")
     t.eq(t.sounds(), {"click.wav", "coin.wav"}, "played effects in order")
+end)
+
+-- The next test checks that none of this reaches it.
+local leftScene, leftTimer = nil, 0
+t.test("a test leaves a node, a log line, a sound and a timer behind", function()
+    leftScene = director:getRunningScene()
+    leftScene:addChild(CCLayer:create())
+    game_log("left behind")
+    SimpleAudioEngine:sharedEngine():playEffect("left.wav")
+    director:getScheduler():scheduleScriptFunc(function() leftTimer = leftTimer + 1 end, 0, false)
+    t.step(2)
+    t.ok(leftTimer > 0, "the timer ran in its own test")
+end)
+
+t.test("the next test starts without them", function()
+    local scene = director:getRunningScene()
+    t.ok(scene ~= leftScene, "a new scene")
+    t.eq(scene:getChildrenCount(), 0, "no children")
+    t.eq(t.log(), {}, "no log lines")
+    t.eq(t.sounds(), {}, "no sounds")
+    local ticks = leftTimer
+    t.step(3)
+    t.eq(leftTimer, ticks, "the earlier test's timer no longer runs")
+end)
+
+t.test("waitUntil steps frames until the condition holds and returns its value", function()
+    local frames = director:getTotalFrames()
+    local target = frames + 5
+    local got = t.waitUntil(function()
+        return director:getTotalFrames() >= target and "reached"
+    end, 10)
+    t.eq(got, "reached", "the condition's value")
+    t.eq(director:getTotalFrames(), target, "no frame more than needed")
+    t.eq(t.waitUntil(function() return 7 end, 0), 7, "a limit of 0 only asks once")
+    t.eq(director:getTotalFrames(), target, "and runs no frame")
+    local ok, why = pcall(t.waitUntil, function() return false end, 3, "the impossible")
+    t.eq(ok, false, "fails at the limit")
+    t.ok(why:find("t.waitUntil: the impossible did not hold within 3 frames", 1, true), why)
+    t.eq(director:getTotalFrames(), target + 3, "after running the frames it was given")
+end)
+
+t.test("the test file's folder is on package.path", function()
+    local devserver = require "support.devserver"
+    t.eq(type(devserver.start), "function", "a helper beside the file")
+    t.eq(package.loaded["support.devserver"], devserver, "loaded once")
+end)
+
+-- Ports of the servers of the next test, checked after it has ended.
+local earlier = {}
+t.test("devserver starts a dev server for this test on free ports", function()
+    local host, port, httpPort = t.devserver()
+    local _, other = t.devserver()
+    t.ok(port ~= other, "two servers, two ports")
+    earlier = { host = host, port = port, other = other }
+    local conn = GameConnection(host, port)
+    t.eq(conn:connect(), 0, "a client connects")
+    conn:start()
+    local hello = ProtocolPacket()
+    hello:type(1)
+    hello:writeString("script")
+    conn:sendPacket(hello)
+    local keys = t.waitUntil(function() return conn:getPacket() end, 600, "the keys")
+    t.eq(keys:type(), 2, "the server answers with the key packet")
+    keys:release()
+    t.stopDevserver(other)
+    local gone = GameConnection(host, other)
+    t.ok(gone:connect() ~= 0, "stopDevserver ends it at once")
+    local ok, why = pcall(t.devserver, { colour = "red" })
+    t.eq(ok, false, "an unknown option is refused")
+    t.ok(why:find("unknown option 'colour'", 1, true), why)
+end)
+
+t.test("the dev servers of a test are stopped when it ends", function()
+    t.ok(earlier.port, "the earlier test ran")
+    local conn = GameConnection(earlier.host, earlier.port)
+    t.ok(conn:connect() ~= 0, "nothing listens on the earlier test's port")
 end)

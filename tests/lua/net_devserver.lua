@@ -3,31 +3,17 @@
 -- the crypto globals.
 local t = require "testkit"
 
-local devserver = dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") ..
-                         "/support/devserver.lua")
-local server = { pid = nil, port = nil }
-
-local function startServer()
-    server.pid, server.port = devserver.start()
-end
-
-local function stopServer()
-    devserver.stop(server.pid)
-end
-
--- Polls the connection for a packet of the given type, one frame at a time.
+-- Steps frames until a packet of the given type arrives (others are let go); fails the test
+-- when none comes within 600 frames.
 local function waitFor(conn, wanted)
-    for _ = 1, 300 do
+    return t.waitUntil(function()
         local p = conn:getPacket()
         while p do
             if p:type() == wanted then return p end
             p:release()
             p = conn:getPacket()
         end
-        t.step(1)
-        os.execute("sleep 0.005")
-    end
-    return nil
+    end, 600, "a packet of type " .. wanted)
 end
 
 local function join(conn)
@@ -39,7 +25,6 @@ local function join(conn)
     conn:sendPacket(hello)
     hello:release()
     local keys = waitFor(conn, 2)
-    t.ok(keys ~= nil, "keys arrived")
     local id = keys:readInt()
     t.eq(conn:sendKey(keys:readString(32)):len(), 32, "sendKey gives back its key")
     conn:readKey(keys:readString(32))
@@ -47,10 +32,10 @@ local function join(conn)
     return id
 end
 
-startServer()
-
-t.test("the dev server is up", function()
-    t.ok(server.port ~= nil and server.port > 0, "listening")
+t.test("the dev server is up on a port of its own", function()
+    local host, port, httpPort = t.devserver()
+    t.eq(host, "127.0.0.1", "host")
+    t.ok(port > 0 and httpPort > 0 and port ~= httpPort, "game and HTTP ports: " .. port .. ", " .. httpPort)
 end)
 
 t.test("packets: fields, pushed-back strings and reads past the end", function()
@@ -90,12 +75,13 @@ t.test("crypto globals", function()
 end)
 
 t.test("handshake, enciphered echo, chat relay and the clock", function()
-    local a = GameConnection:sharedGameConnection("127.0.0.1", server.port)
+    local host, port = t.devserver()
+    local a = GameConnection:sharedGameConnection(host, port)
     t.eq(GameConnection:sharedGameConnection(), a, "shared")
     t.eq(a:getState(), GameConnection.CONNECTION_STATE_INIT, "init")
     local aliceId = join(a)
     t.eq(a:connect(function() end), GameConnection.CONNECTION_STATE_OPEN, "connect(handler) refuses while open")
-    local b = GameConnection("127.0.0.1", server.port)
+    local b = GameConnection(host, port)
     join(b)
 
     local echo = ProtocolPacket()
@@ -104,11 +90,9 @@ t.test("handshake, enciphered echo, chat relay and the clock", function()
     a:sendPacket(echo)
     b:sendPacket(echo)
     local reply = waitFor(a, 21)
-    t.ok(reply ~= nil, "echo came back")
     t.eq(reply:readString(12), "hello cipher", "deciphered")
     reply:release()
     local other = waitFor(b, 21)
-    t.ok(other ~= nil, "second client's echo")
     other:release()
 
     local chat = ProtocolPacket()
@@ -116,7 +100,6 @@ t.test("handshake, enciphered echo, chat relay and the clock", function()
     chat:writeString("hi b")
     a:sendPacket(chat)
     local relayed = waitFor(b, 11)
-    t.ok(relayed ~= nil, "relayed")
     t.eq(relayed:readInt(), aliceId, "sender")
     t.eq(relayed:readString(4), "hi b", "text")
     relayed:release()
@@ -125,7 +108,6 @@ t.test("handshake, enciphered echo, chat relay and the clock", function()
     request:type(0)
     a:sendPacket(request)
     local time = waitFor(a, 4)
-    t.ok(time ~= nil, "time reply")
     time:release()
     t.ok(a:getServerTime() > 1600000000000, "a server clock in milliseconds")
     t.eq(a:getState(), GameConnection.CONNECTION_STATE_OPEN, "still open")
@@ -194,5 +176,3 @@ t.test("map configuration files as packets", function()
     t.eq(FileTools:sharedFileTools():getInstanceConfig("no_such_map"), nil, "missing map")
     t.eq(FileTools:sharedFileTools():getInstanceConfig("../main"), nil, "names stay inside Terrain/")
 end)
-
-stopServer()

@@ -1,6 +1,6 @@
 -- Grey sprites, greying any node, masked sprites: pixel probes on real GL frames.
 local t = require "testkit"
-local w = dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") .. "/support/widgets.lua")
+local w = require "support.widgets"
 
 CCSpriteFrameCache:sharedSpriteFrameCache():addSpriteFramesWithFile("masks.plist")
 

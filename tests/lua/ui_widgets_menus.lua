@@ -1,7 +1,7 @@
 -- The game's menus: the 10-point tap-cancel rule, view rectangles, priorities and swallowing,
 -- the radio rule, the click sound and the growing item.
 local t = require "testkit"
-local w = dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") .. "/support/widgets.lua")
+local w = require "support.widgets"
 
 local scene = w.scene
 

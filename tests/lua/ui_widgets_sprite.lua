@@ -1,7 +1,7 @@
 -- MySprite: touch-began, touch-end, release, long press, double tap, tap zones, setMyTag and
 -- the radio window, with touches at world points and the test clock.
 local t = require "testkit"
-local w = dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") .. "/support/widgets.lua")
+local w = require "support.widgets"
 
 
 local scene = w.scene

@@ -28,4 +28,12 @@ t.test("bad touch phase", function()
     t.touch("sideways", 1, 10, 10)
 end)
 
+t.test("waiting in vain", function()
+    t.waitUntil(function() return false end, 5, "the door opening")
+end)
+
+t.test("a dev server with an unknown option", function()
+    t.devserver({ port = 1 })
+end)
+
 error("top level broke")
