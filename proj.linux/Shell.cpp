@@ -83,7 +83,9 @@ void runFrames(ShellWindow& window, ShellLifecycle& lifecycle, FrameClock* clock
         if (AppDelegate::hasDirectorEnded())
             break;
         window.swap();
-        if (!clock && interval > 0) {
+        // Frames are paced to the animation interval; after the last one the run just ends.
+        bool last = limit >= 0 && frame + 1 >= limit;
+        if (!clock && interval > 0 && !last) {
             std::this_thread::sleep_until(start + duration<double>(interval));
         }
     }

@@ -1,17 +1,18 @@
 #include "SdlMixerAudioBackend.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "CCCommon.h"
+#include "SdlMixerApi.h"
 #include "SimpleAudioEngine.h"
 
 namespace CocosDenshion {
 
 namespace {
+// Loaded at the first open; every backend object exists only after that succeeded.
+const SdlMixerApi* s_api = nullptr;
+
 // The float-to-int conversion is defined only for finite numbers in range; a NaN is silence.
 int toMixerVolume(float volume) {
     if (!(volume >= 0.0f))
@@ -21,33 +22,38 @@ int toMixerVolume(float volume) {
 }  // namespace
 
 std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        cocos2d::CCLog("audio: no audio subsystem (%s)", SDL_GetError());
+    s_api = sdlMixerApi();
+    if (!s_api) {
+        cocos2d::CCLog("audio: SDL2_mixer is not available");
         return nullptr;
     }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        cocos2d::CCLog("audio: cannot open the audio device (%s)", Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (s_api->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        cocos2d::CCLog("audio: no audio subsystem (%s)", s_api->SDL_GetError());
         return nullptr;
     }
-    Mix_AllocateChannels(32);
+    s_api->Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (s_api->Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        cocos2d::CCLog("audio: cannot open the audio device (%s)", s_api->SDL_GetError());
+        s_api->Mix_Quit();
+        s_api->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    s_api->Mix_AllocateChannels(32);
     return std::unique_ptr<SdlMixerAudioBackend>(new SdlMixerAudioBackend());
 }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    s_api->Mix_HaltChannel(-1);
+    s_api->Mix_HaltMusic();
     if (m_music) {
-        Mix_FreeMusic(m_music);
+        s_api->Mix_FreeMusic(m_music);
     }
     for (auto& entry : m_chunks) {
-        Mix_FreeChunk(entry.second);
+        s_api->Mix_FreeChunk(entry.second);
     }
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s_api->Mix_CloseAudio();
+    s_api->Mix_Quit();
+    s_api->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlMixerAudioBackend::loadMusic(const std::string& path) {
@@ -55,14 +61,14 @@ bool SdlMixerAudioBackend::loadMusic(const std::string& path) {
         return true;
     }
     std::string full = SimpleAudioEngine::resolvePath(path);
-    Mix_Music* music = Mix_LoadMUS(full.c_str());
+    Mix_Music* music = s_api->Mix_LoadMUS(full.c_str());
     if (!music) {
-        cocos2d::CCLog("audio: cannot load music %s (%s)", path.c_str(), Mix_GetError());
+        cocos2d::CCLog("audio: cannot load music %s (%s)", path.c_str(), s_api->SDL_GetError());
         return false;
     }
     if (m_music) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(m_music);
+        s_api->Mix_HaltMusic();
+        s_api->Mix_FreeMusic(m_music);
     }
     m_music = music;
     m_musicPath = path;
@@ -77,40 +83,40 @@ void SdlMixerAudioBackend::playBackgroundMusic(const std::string& path, bool loo
     if (!loadMusic(path)) {
         return;
     }
-    Mix_PlayMusic(m_music, loop ? -1 : 1);
+    s_api->Mix_PlayMusic(m_music, loop ? -1 : 1);
 }
 
 void SdlMixerAudioBackend::stopBackgroundMusic(bool releaseData) {
-    Mix_HaltMusic();
+    s_api->Mix_HaltMusic();
     if (releaseData && m_music) {
-        Mix_FreeMusic(m_music);
+        s_api->Mix_FreeMusic(m_music);
         m_music = nullptr;
         m_musicPath.clear();
     }
 }
 
 void SdlMixerAudioBackend::pauseBackgroundMusic() {
-    Mix_PauseMusic();
+    s_api->Mix_PauseMusic();
 }
 void SdlMixerAudioBackend::resumeBackgroundMusic() {
-    Mix_ResumeMusic();
+    s_api->Mix_ResumeMusic();
 }
 
 void SdlMixerAudioBackend::rewindBackgroundMusic() {
     if (m_music) {
-        Mix_RewindMusic();
-        if (!Mix_PlayingMusic()) {
-            Mix_PlayMusic(m_music, 1);
+        s_api->Mix_RewindMusic();
+        if (!s_api->Mix_PlayingMusic()) {
+            s_api->Mix_PlayMusic(m_music, 1);
         }
     }
 }
 
 bool SdlMixerAudioBackend::isBackgroundMusicPlaying() {
-    return Mix_PlayingMusic() && !Mix_PausedMusic();
+    return s_api->Mix_PlayingMusic() && !s_api->Mix_PausedMusic();
 }
 
 void SdlMixerAudioBackend::setBackgroundMusicVolume(float volume) {
-    Mix_VolumeMusic(toMixerVolume(volume));
+    s_api->Mix_VolumeMusic(toMixerVolume(volume));
 }
 
 Mix_Chunk* SdlMixerAudioBackend::loadChunk(const std::string& path) {
@@ -119,9 +125,9 @@ Mix_Chunk* SdlMixerAudioBackend::loadChunk(const std::string& path) {
         return found->second;
     }
     std::string full = SimpleAudioEngine::resolvePath(path);
-    Mix_Chunk* chunk = Mix_LoadWAV(full.c_str());
+    Mix_Chunk* chunk = s_api->Mix_LoadWAV(full.c_str());
     if (!chunk) {
-        cocos2d::CCLog("audio: cannot load effect %s (%s)", path.c_str(), Mix_GetError());
+        cocos2d::CCLog("audio: cannot load effect %s (%s)", path.c_str(), s_api->SDL_GetError());
         return nullptr;
     }
     m_chunks[path] = chunk;
@@ -135,7 +141,7 @@ int SdlMixerAudioBackend::channelOf(unsigned int id) {
     }
     int channel = found->second;
     auto owner = m_idOnChannel.find(channel);
-    if (owner == m_idOnChannel.end() || owner->second != id || !Mix_Playing(channel)) {
+    if (owner == m_idOnChannel.end() || owner->second != id || !s_api->Mix_Playing(channel)) {
         m_channels.erase(found);
         return -1;
     }
@@ -148,14 +154,14 @@ unsigned int SdlMixerAudioBackend::playEffect(const std::string& path, bool loop
     if (!chunk) {
         return 0;
     }
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    int channel = s_api->Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) {
         return 0;
     }
-    Mix_Volume(channel, m_effectsVolume * toMixerVolume(gain) / MIX_MAX_VOLUME);
+    s_api->Mix_Volume(channel, m_effectsVolume * toMixerVolume(gain) / MIX_MAX_VOLUME);
     float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
-    Mix_SetPanning(channel, static_cast<Uint8>(254 * (1.0f - p) / 2 + 0.5f),
-                   static_cast<Uint8>(254 * (1.0f + p) / 2 + 0.5f));
+    s_api->Mix_SetPanning(channel, static_cast<Uint8>(254 * (1.0f - p) / 2 + 0.5f),
+                          static_cast<Uint8>(254 * (1.0f + p) / 2 + 0.5f));
     unsigned int id = m_nextEffectId++;
     if (m_nextEffectId == 0) {
         m_nextEffectId = 1;
@@ -172,35 +178,35 @@ unsigned int SdlMixerAudioBackend::playEffect(const std::string& path, bool loop
 void SdlMixerAudioBackend::pauseEffect(unsigned int id) {
     int channel = channelOf(id);
     if (channel >= 0) {
-        Mix_Pause(channel);
+        s_api->Mix_Pause(channel);
     }
 }
 
 void SdlMixerAudioBackend::pauseAllEffects() {
-    Mix_Pause(-1);
+    s_api->Mix_Pause(-1);
 }
 
 void SdlMixerAudioBackend::resumeEffect(unsigned int id) {
     int channel = channelOf(id);
     if (channel >= 0) {
-        Mix_Resume(channel);
+        s_api->Mix_Resume(channel);
     }
 }
 
 void SdlMixerAudioBackend::resumeAllEffects() {
-    Mix_Resume(-1);
+    s_api->Mix_Resume(-1);
 }
 
 void SdlMixerAudioBackend::stopEffect(unsigned int id) {
     int channel = channelOf(id);
     if (channel >= 0) {
-        Mix_HaltChannel(channel);
+        s_api->Mix_HaltChannel(channel);
     }
     m_channels.erase(id);
 }
 
 void SdlMixerAudioBackend::stopAllEffects() {
-    Mix_HaltChannel(-1);
+    s_api->Mix_HaltChannel(-1);
     m_channels.clear();
     m_idOnChannel.clear();
 }
@@ -215,18 +221,18 @@ void SdlMixerAudioBackend::unloadEffect(const std::string& path) {
         return;
     }
     // A chunk must not be freed while a channel still plays it.
-    for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
-        if (Mix_GetChunk(channel) == found->second) {
-            Mix_HaltChannel(channel);
+    for (int channel = 0; channel < s_api->Mix_AllocateChannels(-1); ++channel) {
+        if (s_api->Mix_GetChunk(channel) == found->second) {
+            s_api->Mix_HaltChannel(channel);
         }
     }
-    Mix_FreeChunk(found->second);
+    s_api->Mix_FreeChunk(found->second);
     m_chunks.erase(found);
 }
 
 void SdlMixerAudioBackend::setEffectsVolume(float volume) {
     m_effectsVolume = toMixerVolume(volume);
-    Mix_Volume(-1, m_effectsVolume);
+    s_api->Mix_Volume(-1, m_effectsVolume);
 }
 
 }  // namespace CocosDenshion

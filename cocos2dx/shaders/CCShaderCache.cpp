@@ -1,5 +1,7 @@
 #include "CCShaderCache.h"
 
+#include <cstring>
+
 #include "CCCommon.h"
 #include "ccShaders.h"
 
@@ -52,9 +54,17 @@ void CCShaderCache::purgeSharedShaderCache() {
     CC_SAFE_RELEASE_NULL(s_sharedShaderCache);
 }
 
+// Nothing is built here: each standard program is compiled when it is first asked for, so a
+// launch pays only for the programs its first frames draw with.
 bool CCShaderCache::init() {
-    loadDefaultShaders();
     return true;
+}
+
+int CCShaderCache::defaultShaderType(const char* key) {
+    for (int type = 0; type < kShaderType_MAX; ++type)
+        if (strcmp(key, kKeys[type]) == 0)
+            return type;
+    return -1;
 }
 
 const std::vector<std::string>& CCShaderCache::defaultShaderKeys() {
@@ -71,16 +81,14 @@ void CCShaderCache::loadDefaultShaders() {
     }
 }
 
+// Only the programs built so far are rebuilt; the others are still built at their first use.
 void CCShaderCache::reloadDefaultShaders() {
     for (int type = 0; type < kShaderType_MAX; ++type) {
-        CCGLProgram* p = programForKey(kKeys[type]);
-        if (!p) {
-            p = new CCGLProgram();
-            addProgram(p, kKeys[type]);
-            p->release();
-        }
-        p->reset();
-        loadDefaultShader(p, type);
+        auto it = m_programs.find(kKeys[type]);
+        if (it == m_programs.end())
+            continue;
+        it->second->reset();
+        loadDefaultShader(it->second, type);
     }
 }
 
@@ -149,7 +157,16 @@ CCGLProgram* CCShaderCache::programForKey(const char* key) {
     if (!key)
         return nullptr;
     auto it = m_programs.find(key);
-    return it == m_programs.end() ? nullptr : it->second;
+    if (it != m_programs.end())
+        return it->second;
+    int type = defaultShaderType(key);
+    if (type < 0)
+        return nullptr;
+    CCGLProgram* p = new CCGLProgram();
+    loadDefaultShader(p, type);
+    addProgram(p, key);
+    p->release();
+    return p;
 }
 
 void CCShaderCache::addProgram(CCGLProgram* program, const char* key) {

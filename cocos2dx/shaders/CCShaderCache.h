@@ -1,4 +1,5 @@
-// The process-wide cache of shader programs by name, holding the engine's standard programs.
+// The process-wide cache of shader programs by name, holding the engine's standard programs,
+// each compiled at its first use.
 #ifndef __CC_SHADER_CACHE_H__
 #define __CC_SHADER_CACHE_H__
 
@@ -15,16 +16,16 @@ public:
     CCShaderCache();
     virtual ~CCShaderCache();
 
-    // The cache, created (and its default programs built) on first use; needs a current context.
+    // The cache, created on first use; its programs need a current context.
     static CCShaderCache* sharedShaderCache();
     static void purgeSharedShaderCache();
 
     // Builds every standard program and stores it under its key.
     void loadDefaultShaders();
-    // Rebuilds the standard programs in place (after the GL context was lost).
+    // Rebuilds the standard programs built so far in place (after the GL context was lost).
     void reloadDefaultShaders();
 
-    // The program stored under key, or null.
+    // The program stored under key (a standard one is built at its first request), or null.
     CCGLProgram* programForKey(const char* key);
     // Stores program (retained) under key, replacing a previous one.
     void addProgram(CCGLProgram* program, const char* key);
@@ -35,6 +36,7 @@ public:
 private:
     bool init();
     void loadDefaultShader(CCGLProgram* program, int type);
+    static int defaultShaderType(const char* key);  // -1 for a key of no standard program
 
     std::map<std::string, CCGLProgram*> m_programs;
 };

@@ -1,11 +1,10 @@
 #include "CCEGLViewGL.h"
 
-#include <SDL.h>
-
 #include <cstring>
 
 #include "CCCommon.h"
 #include "CCImage.h"
+#include "CCSdlVideo.h"
 #include "CCShaderCache.h"
 #include "ccGLStateCache.h"
 #include "ccTypes.h"
@@ -193,17 +192,18 @@ void CCEGLViewGL::mouseTouches(int kind, float x, float y) {
 }
 
 bool CCEGLViewGL::pollEvents(CCGLViewLifecycle* lifecycle) {
-    if (!m_pContext->isWindow())
+    const CCSdlVideo* sdl = m_pContext->isWindow() ? ccSdlVideo() : nullptr;
+    if (!sdl)
         return !m_bCloseRequested;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (sdl->SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT:
                 m_bCloseRequested = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && m_nMouseFingers == 0) {
-                    m_nMouseFingers = (SDL_GetModState() & KMOD_CTRL) ? 2 : 1;
+                    m_nMouseFingers = (sdl->SDL_GetModState() & KMOD_CTRL) ? 2 : 1;
                     mouseTouches(kTouchBegin, (float)e.button.x, (float)e.button.y);
                 }
                 break;

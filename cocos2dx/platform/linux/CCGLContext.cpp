@@ -2,9 +2,9 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <SDL.h>
 
 #include "CCCommon.h"
+#include "CCSdlVideo.h"
 
 NS_CC_BEGIN
 
@@ -140,58 +140,65 @@ class WindowContext : public CCGLContext {
 public:
     WindowContext(int w, int h) : CCGLContext(w, h) {}
     ~WindowContext() override {
+        if (!m_sdl)
+            return;
         if (m_gl)
-            SDL_GL_DeleteContext(m_gl);
+            m_sdl->SDL_GL_DeleteContext(m_gl);
         if (m_window)
-            SDL_DestroyWindow(m_window);
+            m_sdl->SDL_DestroyWindow(m_window);
         // Video and the GL library stay loaded for the process (see init).
     }
 
     bool init(const char* title) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            CCLog("SDL: cannot start video: %s", SDL_GetError());
+        m_sdl = ccSdlVideo();
+        if (!m_sdl) {
+            CCLog("SDL: libSDL2 is not available: no window");
+            return false;
+        }
+        if (m_sdl->SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            CCLog("SDL: cannot start video: %s", m_sdl->SDL_GetError());
             return false;
         }
         // Loaded once and never unloaded: unloading the GL driver would strand its own
         // allocations, and a later window would load it again anyway.
         static bool s_glLoaded = false;
         if (!s_glLoaded)
-            s_glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        m_window = SDL_CreateWindow(title ? title : "Brightmoor", SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, m_width, m_height,
-                                    SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+            s_glLoaded = m_sdl->SDL_GL_LoadLibrary(nullptr) == 0;
+        m_sdl->SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        m_sdl->SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        m_sdl->SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        m_sdl->SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        m_sdl->SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        m_sdl->SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        m_sdl->SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        m_sdl->SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        m_sdl->SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        m_sdl->SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        m_window = m_sdl->SDL_CreateWindow(title ? title : "Brightmoor", SDL_WINDOWPOS_CENTERED,
+                                           SDL_WINDOWPOS_CENTERED, m_width, m_height,
+                                           SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
         if (!m_window) {
-            CCLog("SDL: cannot open a window: %s", SDL_GetError());
+            CCLog("SDL: cannot open a window: %s", m_sdl->SDL_GetError());
             return false;
         }
-        m_gl = SDL_GL_CreateContext(m_window);
+        m_gl = m_sdl->SDL_GL_CreateContext(m_window);
         if (!m_gl) {
-            CCLog("SDL: cannot create a GLES2 context: %s", SDL_GetError());
+            CCLog("SDL: cannot create a GLES2 context: %s", m_sdl->SDL_GetError());
             return false;
         }
         if (!makeCurrent())
             return false;
-        SDL_GL_SetSwapInterval(0);
+        m_sdl->SDL_GL_SetSwapInterval(0);
         glViewport(0, 0, m_width, m_height);
         return true;
     }
 
     bool isWindow() const override { return true; }
     GLuint frameFramebuffer() const override { return 0; }
-    void present() override { SDL_GL_SwapWindow(m_window); }
+    void present() override { m_sdl->SDL_GL_SwapWindow(m_window); }
     bool makeCurrent() override {
-        if (SDL_GL_MakeCurrent(m_window, m_gl) != 0) {
-            CCLog("SDL: cannot make the context current: %s", SDL_GetError());
+        if (m_sdl->SDL_GL_MakeCurrent(m_window, m_gl) != 0) {
+            CCLog("SDL: cannot make the context current: %s", m_sdl->SDL_GetError());
             return false;
         }
         becomeCurrent();
@@ -199,6 +206,7 @@ public:
     }
 
 private:
+    const CCSdlVideo* m_sdl = nullptr;
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_gl = nullptr;
 };
