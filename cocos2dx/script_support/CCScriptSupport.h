@@ -86,6 +86,15 @@ public:
     virtual int executeEvent(int nHandler, const char* pEventName, CCObject* pEventSource = nullptr,
                              const char* pEventSourceClassName = nullptr) = 0;
 
+    // Calls a handler with one engine object as its only argument, seen by the script as
+    // `pClassName` (the HTTP client's response handlers).
+    virtual int executeObjectHandler(int nHandler, CCObject* pObject, const char* pClassName) {
+        CC_UNUSED_PARAM(nHandler);
+        CC_UNUSED_PARAM(pObject);
+        CC_UNUSED_PARAM(pClassName);
+        return 0;
+    }
+
     // An engine assertion failed while a script was running; returns true when handled.
     virtual bool handleAssert(const char* msg) = 0;
 };

@@ -186,6 +186,23 @@ void HttpService::addControlRoutes() {
         res.set_content(std::to_string(it == m_hits.end() ? 0 : it->second) + "\n", "text/plain");
     });
 
+    // What the request looked like: the method, the header lines, an empty line, the body.
+    auto echo = [](const httplib::Request& req, httplib::Response& res) {
+        std::string out = req.method + "\n";
+        for (const auto& h : req.headers)
+            out += h.first + ": " + h.second + "\n";
+        out += "\n" + req.body;
+        res.set_content(out, "text/plain");
+    };
+    m_server.Get("/_dev/echo", echo);
+    m_server.Post("/_dev/echo", echo);
+    m_server.Put("/_dev/echo", echo);
+    m_server.Delete("/_dev/echo", echo);
+
+    m_server.Get("/_dev/redirect", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_redirect(req.get_param_value("to"), 302);
+    });
+
     m_server.Get("/_dev/push", [this](const httplib::Request&, httplib::Response& res) {
         std::lock_guard<std::mutex> lock(m_mutex);
         std::string out;

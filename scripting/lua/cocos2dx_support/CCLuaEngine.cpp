@@ -274,6 +274,19 @@ int CCLuaEngine::executeEvent(int nHandler, const char* pEventName, CCObject* pE
     return ret;
 }
 
+int CCLuaEngine::executeObjectHandler(int nHandler, CCObject* pObject, const char* pClassName) {
+    if (!m_stack || !nHandler)
+        return 0;
+    m_stack->clean();
+    if (pObject)
+        m_stack->pushCCObject(pObject, pClassName ? pClassName : "CCObject");
+    else
+        m_stack->pushNil();
+    int ret = m_stack->executeFunctionByHandler(nHandler, 1);
+    m_stack->clean();
+    return ret;
+}
+
 bool CCLuaEngine::handleAssert(const char* msg) {
     return m_stack && m_stack->handleAssert(msg);
 }

@@ -48,6 +48,8 @@ public:
     // Calls a handler with an event name and, when given, the source object.
     int executeEvent(int nHandler, const char* pEventName, CCObject* pEventSource = nullptr,
                      const char* pEventSourceClassName = nullptr) override;
+    // The object is the handler's only argument.
+    int executeObjectHandler(int nHandler, CCObject* pObject, const char* pClassName) override;
 
     bool handleAssert(const char* msg) override;
 
