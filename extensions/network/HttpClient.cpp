@@ -361,10 +361,8 @@ int CCHttpClient::inflateGzip(const char* data, size_t size, std::vector<char>* 
     z.avail_in = static_cast<uInt>(size > 0xffffffffu ? 0xffffffffu : size);
     z.next_out = reinterpret_cast<Bytef*>(area->data());
     z.avail_out = kInflateAreaSize;
-    int rc = inflate(&z, Z_SYNC_FLUSH);
-    int produced = (rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR)
-                       ? static_cast<int>(kInflateAreaSize - z.avail_out)
-                       : 0;
+    inflate(&z, Z_SYNC_FLUSH);  // what it produced counts, even before a damaged trailer
+    int produced = static_cast<int>(kInflateAreaSize - z.avail_out);
     inflateEnd(&z);
     return produced;
 }
