@@ -41,44 +41,112 @@ struct Plane {
     }
 };
 
-// Box blur of a coverage plane, radius in pixels (two passes approximate a soft shadow).
+// Box blur of a coverage plane, radius in pixels (two passes approximate a soft shadow). Each
+// pass keeps a running sum of its window and walks the plane row by row, so the cost does not
+// grow with the radius and the vertical pass reads memory in order. Window averages use a
+// reciprocal instead of a division per pixel: floor(sum / n) == (sum * ceil(2^32 / n)) >> 32
+// holds for the sums of n coverage bytes while n < 4096; wider windows divide.
 void blur(Plane& plane, int radius) {
     if (radius <= 0) {
         return;
     }
+    const int w = plane.width;
+    const int h = plane.height;
+    const int widest = std::min(2 * radius + 1, std::max(w, h));
+    std::vector<uint64_t> reciprocal(static_cast<size_t>(widest) + 1, 0);
+    for (int n = 1; n <= widest; ++n) {
+        reciprocal[n] = ((uint64_t(1) << 32) + n - 1) / n;
+    }
+    const bool exact = widest < 4096;
+    auto average = [&reciprocal, exact](uint32_t sum, int n) {
+        return static_cast<uint8_t>(exact ? (sum * reciprocal[n]) >> 32 : sum / n);
+    };
     std::vector<uint8_t> tmp(plane.data.size());
-    for (int pass = 0; pass < 2; ++pass) {
-        bool horizontal = pass == 0;
-        int outer = horizontal ? plane.height : plane.width;
-        int inner = horizontal ? plane.width : plane.height;
-        for (int o = 0; o < outer; ++o) {
-            for (int i = 0; i < inner; ++i) {
-                int sum = 0, count = 0;
-                for (int k = std::max(0, i - radius); k <= std::min(inner - 1, i + radius); ++k) {
-                    size_t index = horizontal ? static_cast<size_t>(o) * plane.width + k
-                                              : static_cast<size_t>(k) * plane.width + o;
-                    sum += plane.data[index];
-                    ++count;
-                }
-                size_t index = horizontal ? static_cast<size_t>(o) * plane.width + i
-                                          : static_cast<size_t>(i) * plane.width + o;
-                tmp[index] = static_cast<uint8_t>(sum / count);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = &plane.data[static_cast<size_t>(y) * w];
+        uint8_t* dst = &tmp[static_cast<size_t>(y) * w];
+        uint32_t sum = 0;
+        for (int k = 0; k <= std::min(w - 1, radius); ++k) {
+            sum += src[k];
+        }
+        // Windows cut by the row's ends, then the full windows, then the cut ones again.
+        int x = 0;
+        int fullFrom = std::min(radius, w);
+        int fullTo = std::max(fullFrom, w - radius - 1);
+        for (; x < fullFrom; ++x) {
+            dst[x] = average(sum, std::min(w - 1, x + radius) + 1);
+            if (x + radius + 1 < w) {
+                sum += src[x + radius + 1];
             }
         }
-        plane.data.swap(tmp);
+        const uint64_t full = reciprocal[std::min(widest, 2 * radius + 1)];
+        const int n = 2 * radius + 1;
+        for (; x < fullTo; ++x) {
+            dst[x] = static_cast<uint8_t>(exact ? (sum * full) >> 32 : sum / n);
+            sum += src[x + radius + 1];
+            sum -= src[x - radius];
+        }
+        for (; x < w; ++x) {
+            dst[x] = average(sum, std::min(w - 1, x + radius) - std::max(0, x - radius) + 1);
+            if (x + radius + 1 < w) {
+                sum += src[x + radius + 1];
+            }
+            if (x - radius >= 0) {
+                sum -= src[x - radius];
+            }
+        }
+    }
+    std::vector<uint32_t> sums(static_cast<size_t>(w), 0);
+    int lo = 0, hi = -1;
+    for (int y = 0; y < h; ++y) {
+        for (int want = std::min(h - 1, y + radius); hi < want;) {
+            const uint8_t* row = &tmp[static_cast<size_t>(++hi) * w];
+            for (int x = 0; x < w; ++x) {
+                sums[x] += row[x];
+            }
+        }
+        for (int want = std::max(0, y - radius); lo < want; ++lo) {
+            const uint8_t* row = &tmp[static_cast<size_t>(lo) * w];
+            for (int x = 0; x < w; ++x) {
+                sums[x] -= row[x];
+            }
+        }
+        int n = hi - lo + 1;
+        const uint64_t m = reciprocal[n];
+        uint8_t* dst = &plane.data[static_cast<size_t>(y) * w];
+        if (exact) {
+            for (int x = 0; x < w; ++x) {
+                dst[x] = static_cast<uint8_t>((sums[x] * m) >> 32);
+            }
+        } else {
+            for (int x = 0; x < w; ++x) {
+                dst[x] = static_cast<uint8_t>(sums[x] / n);
+            }
+        }
     }
 }
 
-// Source-over of a premultiplied colour with coverage onto a premultiplied pixel.
-void over(uint8_t* px, const ccColor3B& color, float alpha) {
-    if (alpha <= 0) {
+// x / 255 rounded to the nearest integer, for x up to 255 * 255 * 2.
+inline unsigned div255(unsigned x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// Source-over of a premultiplied colour with coverage (0..255) onto a premultiplied pixel.
+// Every pixel of every layer goes through here, so it is integer arithmetic only.
+inline void over(uint8_t* px, const ccColor3B& color, unsigned coverage) {
+    if (coverage == 0) {
         return;
     }
-    float keep = 1.0f - alpha;
-    px[0] = static_cast<uint8_t>(std::lround(color.r * alpha + px[0] * keep));
-    px[1] = static_cast<uint8_t>(std::lround(color.g * alpha + px[1] * keep));
-    px[2] = static_cast<uint8_t>(std::lround(color.b * alpha + px[2] * keep));
-    px[3] = static_cast<uint8_t>(std::lround(255 * alpha + px[3] * keep));
+    if (coverage >= 255) {
+        px[0] = color.r, px[1] = color.g, px[2] = color.b, px[3] = 255;
+        return;
+    }
+    unsigned keep = 255 - coverage;
+    px[0] = static_cast<uint8_t>(div255(color.r * coverage + px[0] * keep));
+    px[1] = static_cast<uint8_t>(div255(color.g * coverage + px[1] * keep));
+    px[2] = static_cast<uint8_t>(div255(color.b * coverage + px[2] * keep));
+    px[3] = static_cast<uint8_t>(div255(255 * coverage + px[3] * keep));
 }
 
 }  // namespace
@@ -171,24 +239,32 @@ bool ccRenderText(const CCTextRenderRequest& request, CCTextBitmap& out) {
         blur(shadow, static_cast<int>(std::lround(request.shadowBlur)));
         int dx = static_cast<int>(std::lround(request.shadowOffset.width));
         int dy = -static_cast<int>(std::lround(request.shadowOffset.height));  // y up → rows down
-        float opacity = std::clamp(request.shadowOpacity, 0.0f, 1.0f);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                int sx = x - dx, sy = y - dy;
-                if (sx < 0 || sy < 0 || sx >= width || sy >= height) {
-                    continue;
+        unsigned opacity =
+            static_cast<unsigned>(std::lround(std::clamp(request.shadowOpacity, 0.0f, 1.0f) * 255));
+        uint8_t alphaOf[256];
+        for (unsigned c = 0; c < 256; ++c) {
+            alphaOf[c] = static_cast<uint8_t>(div255(c * opacity));
+        }
+        int x0 = std::max(0, dx), x1 = std::min(width, width + dx);
+        for (int y = std::max(0, dy); y < std::min(height, height + dy); ++y) {
+            const uint8_t* src = &shadow.data[static_cast<size_t>(y - dy) * width];
+            uint8_t* dst = &out.rgba[static_cast<size_t>(y) * width * 4];
+            for (int x = x0; x < x1; ++x) {
+                uint8_t coverage = src[x - dx];
+                if (coverage != 0) {
+                    over(dst + x * 4, request.shadowColor, alphaOf[coverage]);
                 }
-                float a = shadow.data[static_cast<size_t>(sy) * width + sx] / 255.0f * opacity;
-                over(&out.rgba[(static_cast<size_t>(y) * width + x) * 4], request.shadowColor, a);
             }
         }
     }
     for (size_t i = 0; i < fill.data.size(); ++i) {
         uint8_t* px = &out.rgba[i * 4];
-        if (withStroke) {
-            over(px, request.strokeColor, stroke.data[i] / 255.0f);
+        if (withStroke && stroke.data[i]) {
+            over(px, request.strokeColor, stroke.data[i]);
         }
-        over(px, request.fillColor, fill.data[i] / 255.0f);
+        if (fill.data[i]) {
+            over(px, request.fillColor, fill.data[i]);
+        }
     }
     return true;
 }
