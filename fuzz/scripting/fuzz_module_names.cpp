@@ -15,7 +15,6 @@
 extern "C" {
 #include "lauxlib.h"
 #include "lua.h"
-#include "lualib.h"
 }
 
 #include "CCFileUtils.h"
@@ -79,12 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string name = in.until('\n');
     std::string path = in.rest();
 
+    // The searcher reads nothing but package.path: a bare state with that table will do.
     lua_State* L = luaL_newstate();
-    luaL_openlibs(L);
-    lua_getglobal(L, "package");
+    lua_newtable(L);
     lua_pushlstring(L, path.data(), path.size());
     lua_setfield(L, -2, "path");
-    lua_pop(L, 1);
+    lua_setglobal(L, "package");
 
     std::string found = search(L, name);
     if (lua_gettop(L) != 0)
