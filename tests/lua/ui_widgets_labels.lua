@@ -1,7 +1,7 @@
 -- Labels with outline and shadow from the game's text definition: margins, pixels, the
 -- content-scale rule, bad alignments, and the definition types' script variables.
 local t = require "testkit"
-local w = dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") .. "/support/widgets.lua")
+local w = require "support.widgets"
 
 local scene = w.scene
 

@@ -1,6 +1,6 @@
 -- Busy overlays: open, close and replace cases, touch blocking, the spinner and the texts.
 local t = require "testkit"
-local w = dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") .. "/support/widgets.lua")
+local w = require "support.widgets"
 
 local scene = w.scene
 
