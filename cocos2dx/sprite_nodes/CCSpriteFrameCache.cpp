@@ -68,7 +68,10 @@ void CCSpriteFrameCache::addSpriteFramesWithDictionary(CCDictionary* dictionary,
         CCLog("cocos2d: CCSpriteFrameCache: the sheet has no frames");
         return;
     }
-    int format = metadata ? (int)floatOf(metadata, "format") : 0;
+    // The format is a small whole number; a sheet from outside may say anything (a number
+    // too large for an int, infinity, NaN), which is refused before it becomes an int.
+    float formatValue = metadata ? floatOf(metadata, "format") : 0.0f;
+    int format = formatValue >= 0 && formatValue < 4 ? static_cast<int>(formatValue) : -1;
     if (format < 0 || format > 3) {
         CCLog(
             "cocos2d: WARNING: format is not supported for CCSpriteFrameCache "
