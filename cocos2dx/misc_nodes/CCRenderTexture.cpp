@@ -1,10 +1,15 @@
 #include "CCRenderTexture.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "CCCommon.h"
 #include "CCDirector.h"
+#include "CCFileUtils.h"
+#include "CCPathGuard.h"
 #include "ccGLStateCache.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
@@ -296,13 +301,44 @@ CCImage* CCRenderTexture::newCCImage(bool flipImage) {
     return image;
 }
 
+namespace {
+
+// A file name from the scripts is taken relative to the writable path and must stay inside it:
+// an absolute name, a ".." part or a link that leads out is refused with a log line. Folders
+// of the name are created inside the writable path. Null when refused or not writable.
+FILE* openInWritablePath(const char* name, std::string& path) {
+    std::string root = CCFileUtils::sharedFileUtils()->getWritablePath();
+    if (!CCPathGuard::join(root, name, &path)) {
+        CCLog("cocos2d: CCRenderTexture: %s is refused: files are saved inside %s", name,
+              root.c_str());
+        return nullptr;
+    }
+    std::string folder = path.substr(0, path.rfind('/') + 1);
+    if (!CCFileUtils::createDirectories(folder) || !CCPathGuard::isInside(root, folder)) {
+        CCLog("cocos2d: CCRenderTexture: cannot create the folder of %s", path.c_str());
+        return nullptr;
+    }
+    FILE* f = CCPathGuard::fopenForWrite(root, path, "wb");
+    if (!f)
+        CCLog("cocos2d: CCRenderTexture: cannot write %s: %s", path.c_str(), strerror(errno));
+    return f;
+}
+
+}  // namespace
+
 bool CCRenderTexture::saveToFile(const char* szFilePath) {
     if (!szFilePath)
         return false;
-    CCImage* image = newCCImage(true);
-    if (!image)
+    std::string path;
+    FILE* f = openInWritablePath(szFilePath, path);
+    if (!f)
         return false;
-    bool ok = image->saveToFile(szFilePath, false);
+    CCImage* image = newCCImage(true);
+    if (!image) {
+        fclose(f);
+        return false;
+    }
+    bool ok = image->saveToStream(f, CCImage::isJpegFileName(szFilePath), false);
     image->release();
     return ok;
 }
@@ -310,10 +346,16 @@ bool CCRenderTexture::saveToFile(const char* szFilePath) {
 bool CCRenderTexture::saveToFile(const char* name, tCCImageFormat format) {
     if (!name)
         return false;
-    CCImage* image = newCCImage(true);
-    if (!image)
+    std::string path;
+    FILE* f = openInWritablePath(name, path);
+    if (!f)
         return false;
-    bool ok = image->saveToFile(name, format == kCCImageFormatJPEG);
+    CCImage* image = newCCImage(true);
+    if (!image) {
+        fclose(f);
+        return false;
+    }
+    bool ok = image->saveToStream(f, CCImage::isJpegFileName(name), format == kCCImageFormatJPEG);
     image->release();
     return ok;
 }

@@ -46,8 +46,11 @@ public:
 
     // The texture's pixels as an image, top row first; the caller releases it.
     CCImage* newCCImage(bool flipImage = true);
-    // Writes the pixels as PNG (or JPEG) to a path.
+    // Writes the pixels as PNG (JPEG for a ".jpg" or ".jpeg" name) to a file of that name
+    // inside the writable path (CCFileUtils::getWritablePath), creating its folders there. An
+    // absolute name, a ".." part or a link leading out is refused with a log line.
     bool saveToFile(const char* szFilePath);
+    // The same; kCCImageFormatJPEG drops the alpha channel.
     bool saveToFile(const char* name, tCCImageFormat format);
 
     virtual void visit();

@@ -122,17 +122,31 @@ bool CCImage::initWithRawData(const unsigned char* data, unsigned long len, int 
     return true;
 }
 
-bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB) {
-    if (!pszFilePath || !m_pData || m_nWidth == 0 || m_nHeight == 0)
-        return false;
-    std::string lower(pszFilePath);
+bool CCImage::isJpegFileName(const char* name) {
+    std::string lower(name ? name : "");
     for (char& c : lower)
         c = (char)tolower((unsigned char)c);
     auto endsWith = [&](const char* ext) {
         size_t n = strlen(ext);
         return lower.size() >= n && lower.compare(lower.size() - n, n, ext) == 0;
     };
-    bool jpeg = endsWith(".jpg") || endsWith(".jpeg");
+    return endsWith(".jpg") || endsWith(".jpeg");
+}
+
+bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB) {
+    if (!pszFilePath || !m_pData || m_nWidth == 0 || m_nHeight == 0)
+        return false;
+    FILE* f = fopen(pszFilePath, "wb");
+    return f && saveToStream(f, isJpegFileName(pszFilePath), bIsToRGB);
+}
+
+bool CCImage::saveToStream(FILE* f, bool jpeg, bool bIsToRGB) {
+    if (!f)
+        return false;
+    if (!m_pData || m_nWidth == 0 || m_nHeight == 0) {
+        fclose(f);
+        return false;
+    }
     int inChannels = m_bHasAlpha ? 4 : 3;
     int outChannels = (bIsToRGB || !m_bHasAlpha || jpeg) ? 3 : 4;
     std::vector<unsigned char> rowBuf((size_t)m_nWidth * 4);
@@ -146,9 +160,6 @@ bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB) {
         }
         return rowBuf.data();
     };
-    FILE* f = fopen(pszFilePath, "wb");
-    if (!f)
-        return false;
     bool ok = jpeg ? writeJpeg(f, m_nWidth, m_nHeight, row)
                    : writePng(f, m_nWidth, m_nHeight, outChannels, row);
     ok = (fclose(f) == 0) && ok;

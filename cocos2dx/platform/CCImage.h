@@ -5,6 +5,7 @@
 #ifndef __CC_IMAGE_H__
 #define __CC_IMAGE_H__
 
+#include <cstdio>
 #include <string>
 
 #include "CCObject.h"
@@ -66,6 +67,10 @@ public:
     // Writes the image as PNG (or JPEG for a ".jpg"/".jpeg" name). With bIsToRGB the alpha
     // channel is dropped. False when the image is empty or the file cannot be written.
     bool saveToFile(const char* pszFilePath, bool bIsToRGB = true);
+    // The same into a stream opened for writing, which it closes; JPEG when jpeg is set.
+    bool saveToStream(FILE* file, bool jpeg, bool bIsToRGB = true);
+    // True for a ".jpg" or ".jpeg" name (any case).
+    static bool isJpegFileName(const char* name);
 
     unsigned short getWidth() const { return m_nWidth; }
     unsigned short getHeight() const { return m_nHeight; }

@@ -1,10 +1,17 @@
 // Pixel probes of headless frames: layers, sprites, blending, clipping, scissor, render
 // textures, the grey program, draw nodes and batches.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "CCClippingNode.h"
 #include "CCDrawNode.h"
+#include "CCFileUtils.h"
+#include "CCImage.h"
 #include "CCLayerColor.h"
 #include "CCRenderTexture.h"
 #include "CCShaderCache.h"
@@ -632,6 +639,53 @@ TEST_F(DrawTest, BatchedAndUnbatchedTreesDrawAlike) {
     }
     EXPECT_GT(lit, 3000u);  // the tree covers a fair part of the frame
     EXPECT_LT(differing, lit / 100) << differing << " of " << lit << " pixels differ";
+}
+
+// Names given to saveToFile are files inside the writable path; a name that leads anywhere
+// else is refused and nothing is written there.
+TEST_F(DrawTest, RenderTextureSavesOnlyInsideTheWritablePath) {
+    const char* before = getenv("XDG_CONFIG_HOME");
+    std::string saved = before ? before : "";
+    std::string root = tempDir();
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    std::string writable = CCFileUtils::sharedFileUtils()->getWritablePath();
+    ASSERT_EQ(writable, root + "/config/brightmoor/");
+    std::string outside = root + "/outside";
+    ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (writable + "link").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/made.png").c_str(), (writable + "dangling.png").c_str()), 0);
+
+    CCRenderTexture* rt = CCRenderTexture::create(8, 8);
+    ASSERT_NE(rt, nullptr);
+    rt->beginWithClear(1, 0, 0, 1);
+    rt->end();
+    for (const char* name : {"shot.png", "shots/day1/b.jpg"}) {
+        EXPECT_TRUE(rt->saveToFile(name)) << name;
+        CCImage image;
+        ASSERT_TRUE(image.initWithImageFileThreadSafe((writable + name).c_str())) << name;
+        EXPECT_EQ(image.getWidth(), 8) << name;
+    }
+    EXPECT_TRUE(rt->saveToFile("c.png", kCCImageFormatPNG));
+    EXPECT_EQ(access((writable + "c.png").c_str(), F_OK), 0);
+
+    std::string absolute = outside + "/abs.png";
+    for (const char* name : {absolute.c_str(), "../escape.png", "shots/../../escape.png",
+                             "link/inside_a_link.png", "dangling.png", ""}) {
+        EXPECT_FALSE(rt->saveToFile(name)) << name;
+        EXPECT_FALSE(rt->saveToFile(name, kCCImageFormatJPEG)) << name;
+    }
+    DIR* d = opendir(outside.c_str());
+    ASSERT_NE(d, nullptr);
+    int entries = 0;
+    while (dirent* e = readdir(d))
+        entries += e->d_name[0] != '.';
+    closedir(d);
+    EXPECT_EQ(entries, 0) << "a refused name wrote into " << outside;
+    EXPECT_NE(access((root + "/config/escape.png").c_str(), F_OK), 0);
+    if (before)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
