@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "CCCommon.h"
 #include "CCFileUtils.h"
@@ -83,7 +84,7 @@ public:
         static const std::string kDefault;
         const std::string& name =
             asked.size() > CCFreeTypeFont::kMaxFontNameBytes ? kDefault : asked;
-        if (&name != &asked) {
+        if (&name != &asked && m_refusedNames.insert(std::hash<std::string>()(asked)).second) {
             CCLog("font name of %zu bytes is too long; the default font is used", asked.size());
         }
         auto found = m_byName.find(name);
@@ -358,6 +359,7 @@ private:
     FT_Library m_library = nullptr;
     std::map<std::string, FT_Face> m_faces;        // by file
     std::map<std::string, Fonts> m_byName;         // by font name as asked
+    std::unordered_set<size_t> m_refusedNames;     // over-long names logged once each
     std::map<std::string, std::string> m_matches;  // fontconfig answers
     std::map<FT_Face, FT_F26Dot6> m_sizes;
     std::unordered_map<AdvanceKey, float, AdvanceHash> m_advances;
