@@ -10,7 +10,6 @@
 #include "CCCommon.h"
 #include "crypto_helper.h"
 #include "frame_reader.h"
-#include "frame_tap.h"
 
 namespace Tessel {
 
@@ -222,16 +221,17 @@ bool GameConnection::readingPaused() {
 
 void GameConnection::sendKey(const std::string& key) {
     m_sendKey = key;
+    m_sendCipher.reset(key.empty() ? nullptr : new AesCipher(key));
 }
 
 void GameConnection::readKey(const std::string& key) {
+    std::shared_ptr<AesCipher> cipher;
+    if (!key.empty())
+        cipher = std::make_shared<AesCipher>(key);
     MutexLock lock(m_keyLock);
     m_readKey = key;
-}
-
-std::string GameConnection::currentReadKey() {
-    MutexLock lock(m_keyLock);
-    return m_readKey;
+    m_readCipher.swap(cipher);
+    // the previous cipher goes here, or with the worker's reference if it is deciphering
 }
 
 void GameConnection::sendPacket(ProtocolPacket* packet) {
@@ -241,33 +241,56 @@ void GameConnection::sendPacket(ProtocolPacket* packet) {
         MutexLock lock(m_timeLock);
         m_clock.request(nowMilliseconds(), steadyMicroseconds());
     }
-    unsigned char word[4];
-    Buffer plain;
-    storeLittle32(word, (uint32_t)packet->type());
-    plain.copyIn(word, 4);
-    plain.copyIn(*packet->buffer());
-
-    Buffer encrypted;
-    const Buffer* payload = &plain;
-    if (!m_sendKey.empty()) {
-        unsigned char digest[16];
-        md5Buffer(plain, digest);
-        Buffer sealed;
-        storeLittle32(word, ++s_sequence);
-        sealed.copyIn(word, 4);
-        sealed.copyIn(digest, 16);
-        sealed.copyIn(plain);
-        encryptBuffer(sealed, encrypted, m_sendKey);
-        payload = &encrypted;
+    // The frame is built apart from the output buffer, outside the send lock: a plain frame is
+    // its 8-byte head before the shared body; an encrypted one is one array holding the length,
+    // the sequence number, the digest, the plain packet and the padding, where the body is
+    // copied once and enciphered in place.
+    const Buffer& body = *packet->buffer();
+    uint32_t bodyLength = body.readAvailable();
+    Buffer frame;
+    if (!m_sendCipher) {
+        unsigned char head[8];
+        storeLittle32(head, bodyLength + 8);
+        storeLittle32(head + 4, (uint32_t)packet->type());
+        frame.copyIn(head, 8);
+        frame.copyIn(body);
+    } else {
+        uint32_t plain = 4 + bodyLength;
+        uint32_t sealed = 20 + plain;
+        uint32_t padding = kAesBlockSize - sealed % kAesBlockSize;
+        uint32_t total = 4 + sealed + padding;
+        ByteSlice bytes(total);
+        unsigned char* p = static_cast<unsigned char*>(bytes.start());
+        storeLittle32(p, total);
+        storeLittle32(p + 4, ++s_sequence);
+        storeLittle32(p + 24, (uint32_t)packet->type());
+        body.copyOut(p + 28, bodyLength);
+        m_digest.digest(p + 24, plain, p + 8);
+        std::memset(p + 4 + sealed, (int)padding, padding);
+        m_sendCipher->encrypt(p + 4, p + 4, sealed + padding, 0);
+        frame.append(bytes);
     }
-    storeLittle32(word, payload->readAvailable() + 4);
-    tapFrame(true, packet->type(), payload->readAvailable() + 4, payload != &plain,
-             payload != &plain ? s_sequence.load() : 0u, plain);
 
     MutexLock lock(m_sendLock);
-    m_output.copyIn(word, 4);
-    m_output.copyIn(*payload);
     // Before the connection is made a write could only fail: the frame waits for connect.
+    if (m_connected.load() && !m_writing && m_output.readAvailable() == 0 && !m_shutDown &&
+        m_socket.valid()) {
+        // Nothing in flight: write here, without waiting, and leave the worker only what the
+        // socket cannot take now.
+        int sent = m_socket.send(frame, frame.readAvailable(), true);
+        if (sent >= 0 && (uint32_t)sent == frame.readAvailable())
+            return;
+        if (sent < 0 && !wouldBlock(errno)) {
+            cocos2d::CCLog("GameConnection: write failed (%s)", std::strerror(errno));
+            endStream(m_state, CONNECTION_STATE_ERROR);
+            m_writing = true;  // as after a failed write on the worker: nothing more is written
+            m_output.copyIn(frame);
+            return;
+        }
+        if (sent > 0)
+            frame.consume((uint32_t)sent);
+    }
+    m_output.copyIn(frame);
     if (m_connected.load())
         armWriteLocked();
 }
@@ -343,8 +366,19 @@ void GameConnection::handleRead(int) {
 }
 
 bool GameConnection::cutFrames() {
+    // The read cipher is taken once per round, when the first flagged frame needs it.
+    std::shared_ptr<AesCipher> cipher;
+    bool taken = false;
     return cutServerFrames(
-        m_input, [this] { return currentReadKey(); },
+        m_input,
+        [&]() -> AesCipher* {
+            if (!taken) {
+                MutexLock lock(m_keyLock);
+                cipher = m_readCipher;
+                taken = true;
+            }
+            return cipher.get();
+        },
         [this](ProtocolPacket* packet) { queuePacket(packet); });
 }
 
@@ -353,8 +387,8 @@ void GameConnection::queuePacket(ProtocolPacket* packet) {
     Queued entry = {packet, packet->size() + 4};
     m_queue.push_back(entry);
     m_queuedBytes += entry.bytes;
-    int64_t now = nowMilliseconds();
     if (packet->type() == 4) {
+        int64_t now = nowMilliseconds();
         MutexLock timeLock(m_timeLock);
         m_clock.reply(*packet->buffer(), now, steadyMicroseconds());
     }

@@ -8,11 +8,13 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "CCObject.h"
 #include "ProtocolPacket.h"
 #include "buffer.h"
+#include "crypto_helper.h"
 #include "iomanager.h"
 #include "mutex.h"
 #include "server_clock.h"
@@ -94,12 +96,17 @@ private:
         ProtocolPacket* packet;
         uint32_t bytes;
     };
-    std::string currentReadKey();
     static int64_t nowMilliseconds();
 
     std::string m_sendKey;
     std::string m_readKey;
-    Mutex m_keyLock;  // guards m_readKey, which the worker reads
+    // The keys' cipher contexts, set up by sendKey and readKey only. The send side is the main
+    // thread's; the worker takes its own reference to the read side under the key lock, so a
+    // key change never pulls a context from under a decryption.
+    std::unique_ptr<AesCipher> m_sendCipher;
+    std::shared_ptr<AesCipher> m_readCipher;
+    Md5Digest m_digest;
+    Mutex m_keyLock;  // guards m_readKey and m_readCipher, which the worker reads
     bool m_writing;
     Socket m_socket;
     std::string m_host;

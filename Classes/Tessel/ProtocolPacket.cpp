@@ -1,5 +1,6 @@
 #include "ProtocolPacket.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -72,6 +73,14 @@ uint32_t ProtocolPacket::toOffset(double value) {
     if (value >= 4294967295.0)
         return UINT32_MAX;
     return (uint32_t)value;
+}
+
+void ProtocolPacket::append(const void* bytes, uint32_t k) {
+    if (m_buffer.writeAvailable() < k) {
+        uint32_t grow = std::min<uint32_t>(std::max<uint32_t>(64, m_buffer.readAvailable()), 65536);
+        m_buffer.reserve(std::max(k, grow));
+    }
+    m_buffer.copyIn(bytes, k);
 }
 
 void ProtocolPacket::type(double n) {

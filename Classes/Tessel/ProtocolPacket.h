@@ -78,7 +78,10 @@ private:
     // Copies k bytes from the front (consuming them); false, with a log line, when fewer remain.
     bool take(void* out, uint32_t k, const char* operation);
     bool peek(void* out, double offset, uint32_t k, const char* operation);
-    void append(const void* bytes, uint32_t k) { m_buffer.copyIn(bytes, k); }
+    // Writes fill the write space the body keeps, which grows with the body (64 bytes at first,
+    // then as much as the body holds, at most 64 KiB at a time), so a body built field by
+    // field is a few segments, not one per field.
+    void append(const void* bytes, uint32_t k);
 
     int32_t m_type;
     Tessel::Buffer m_buffer;

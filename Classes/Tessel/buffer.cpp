@@ -248,6 +248,15 @@ void Buffer::copyIn(const Buffer& buffer, uint32_t length) {
     BUFFER_INVARIANT(*this);
 }
 
+void Buffer::append(const ByteSlice& data) {
+    if (data.length() == 0)
+        return;
+    Buffer window;
+    window.m_segments.push_back(Segment(data));
+    window.m_readAvailable = data.length();
+    copyIn(window);
+}
+
 void Buffer::reserve(uint32_t length) {
     BUFFER_INVARIANT(*this);
     if (writeAvailable() >= length)

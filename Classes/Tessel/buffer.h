@@ -92,6 +92,8 @@ public:
 
     void copyIn(const void* data, uint32_t length);
     void copyIn(const Buffer& buffer, uint32_t length = kAllBytes);
+    // Appends the bytes of a window as data, sharing its array (nothing is copied).
+    void append(const ByteSlice& data);
     void reserve(uint32_t length);
     std::vector<iovec> writeBuffers(uint32_t length = kAllBytes);
     ByteSlice writeBuffer(uint32_t length, bool reserve);

@@ -1,6 +1,7 @@
 #include "crypto_helper.h"
 
 #include <openssl/evp.h>
+#include <openssl/crypto.h>
 #include <openssl/hmac.h>
 
 #include <algorithm>
@@ -48,48 +49,19 @@ void makeIv(uint64_t counter, unsigned char iv[16]) {
         iv[8 + i] = (unsigned char)(counter >> (8 * i));
 }
 
-class CipherContext {
-public:
-    CipherContext() : m_ctx(EVP_CIPHER_CTX_new()) {}
-    ~CipherContext() { EVP_CIPHER_CTX_free(m_ctx); }
-    // Sets key and IV (key may be null to keep the key and change only the IV).
-    bool init(bool encrypt, const unsigned char* key, const unsigned char* iv) {
-        if (!m_ctx || !aes256cbc())
+// Runs whole blocks through a context whose key and IV are set (lengths are multiples of 16).
+bool update(EVP_CIPHER_CTX* ctx, const unsigned char* in, unsigned char* out, size_t bytes) {
+    const size_t piece = 1u << 20;
+    while (bytes > 0) {
+        size_t n = std::min(bytes, piece);
+        int written = 0;
+        if (!EVP_CipherUpdate(ctx, out, &written, in, (int)n) || (size_t)written != n)
             return false;
-        if (!EVP_CipherInit_ex2(m_ctx, key ? aes256cbc() : nullptr, key, iv, encrypt ? 1 : 0,
-                                nullptr))
-            return false;
-        EVP_CIPHER_CTX_set_padding(m_ctx, 0);
-        return true;
+        in += n;
+        out += n;
+        bytes -= n;
     }
-    // Runs whole blocks through the cipher (lengths are multiples of 16).
-    bool update(const unsigned char* in, unsigned char* out, size_t bytes) {
-        const size_t piece = 1u << 20;
-        while (bytes > 0) {
-            size_t n = std::min(bytes, piece);
-            int written = 0;
-            if (!EVP_CipherUpdate(m_ctx, out, &written, in, (int)n) || (size_t)written != n)
-                return false;
-            in += n;
-            out += n;
-            bytes -= n;
-        }
-        return true;
-    }
-
-private:
-    EVP_CIPHER_CTX* m_ctx;
-};
-
-void cbc(bool encrypt, const unsigned char* input, unsigned char* output, size_t bytes,
-         const AesKey* key, uint64_t counter) {
-    unsigned char iv[16];
-    makeIv(counter, iv);
-    CipherContext context;
-    if (!context.init(encrypt, key->bytes, iv) || !context.update(input, output, bytes)) {
-        // Only a broken OpenSSL installation gets here: zeros, never stale memory.
-        std::memset(output, 0, bytes);
-    }
+    return true;
 }
 
 }  // namespace
@@ -109,6 +81,23 @@ std::string md5sum(const std::string& text) {
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, md5Digest(), nullptr);
     return std::string(reinterpret_cast<const char*>(digest), 16);
+}
+
+Md5Digest::Md5Digest() : m_ctx(EVP_MD_CTX_new()) {}
+
+Md5Digest::~Md5Digest() {
+    EVP_MD_CTX_free(m_ctx);
+}
+
+void Md5Digest::digest(const void* data, size_t length, unsigned char out[16]) {
+    unsigned char full[EVP_MAX_MD_SIZE];
+    unsigned int written = 0;
+    if (!m_ctx || !EVP_DigestInit_ex2(m_ctx, md5Digest(), nullptr) ||
+        !EVP_DigestUpdate(m_ctx, data, length) || !EVP_DigestFinal_ex(m_ctx, full, &written)) {
+        std::memset(out, 0, 16);
+        return;
+    }
+    std::memcpy(out, full, 16);
 }
 
 void md5Buffer(const Buffer& buffer, unsigned char digest[16]) {
@@ -236,95 +225,122 @@ uint32_t stripPadding(Buffer& buffer) {
     return p;
 }
 
-void encryptAES(bool encrypt, const unsigned char* input, unsigned char* output, size_t bytes,
-                const AesKey* key, uint64_t counter) {
-    TESSEL_ASSERT(bytes % kAesBlockSize == 0, "encryptAES", "bytes % AES_BLOCK_SIZE == 0");
+AesCipher::AesCipher(const std::string& keyText) : m_encrypt(nullptr), m_decrypt(nullptr) {
+    makeAesKey(keyText, &m_key);
+}
+
+AesCipher::AesCipher(const AesKey& key) : m_key(key), m_encrypt(nullptr), m_decrypt(nullptr) {}
+
+AesCipher::~AesCipher() {
+    EVP_CIPHER_CTX_free(m_encrypt);
+    EVP_CIPHER_CTX_free(m_decrypt);
+    OPENSSL_cleanse(&m_key, sizeof m_key);
+}
+
+// The context of one direction, its key schedule expanded on first use; null only when
+// OpenSSL cannot make one.
+EVP_CIPHER_CTX* AesCipher::context(bool encrypt) {
+    EVP_CIPHER_CTX*& ctx = encrypt ? m_encrypt : m_decrypt;
+    if (!ctx && aes256cbc()) {
+        ctx = EVP_CIPHER_CTX_new();
+        unsigned char iv[16] = {};
+        if (ctx &&
+            !EVP_CipherInit_ex2(ctx, aes256cbc(), m_key.bytes, iv, encrypt ? 1 : 0, nullptr)) {
+            EVP_CIPHER_CTX_free(ctx);
+            ctx = nullptr;
+        }
+        if (ctx)
+            EVP_CIPHER_CTX_set_padding(ctx, 0);
+    }
+    return ctx;
+}
+
+void AesCipher::chain(bool encrypt, const unsigned char* in, unsigned char* out, size_t bytes,
+                      uint64_t counter) {
     if (bytes == 0)
         return;
-    if (!encrypt) {
-        // CBC decryption of chunk k differs from one chain only in its first block, which is
-        // XORed with the chunk's own IV instead of the previous ciphertext block. Decrypting in
-        // one chain (which the AES instructions run in parallel) and correcting those blocks
-        // gives the chunked result at the speed of one call.
-        size_t chunks = (bytes + kAesChunkSize - 1) / kAesChunkSize;
-        std::vector<unsigned char> previous((chunks - 1) * kAesBlockSize);
-        for (size_t k = 1; k < chunks; ++k)
-            std::memcpy(&previous[(k - 1) * kAesBlockSize],
-                        input + k * kAesChunkSize - kAesBlockSize, kAesBlockSize);
-        cbc(false, input, output, bytes, key, counter);
-        for (size_t k = 1; k < chunks; ++k) {
-            unsigned char iv[16];
-            makeIv(counter + k, iv);
-            unsigned char* block = output + k * kAesChunkSize;
-            for (uint32_t i = 0; i < kAesBlockSize; ++i)
-                block[i] ^= previous[(k - 1) * kAesBlockSize + i] ^ iv[i];
-        }
-        return;
-    }
-    CipherContext context;
     unsigned char iv[16];
     makeIv(counter, iv);
-    bool ok = context.init(true, key->bytes, iv);
-    for (size_t offset = 0; ok && offset < bytes; offset += kAesChunkSize) {
-        if (offset > 0) {
-            makeIv(++counter, iv);
-            ok = context.init(true, nullptr, iv);
-        }
-        size_t n = std::min<size_t>(kAesChunkSize, bytes - offset);
-        ok = ok && context.update(input + offset, output + offset, n);
-    }
-    if (!ok) {
-        std::memset(output, 0, bytes);
+    EVP_CIPHER_CTX* ctx = context(encrypt);
+    if (!ctx || !EVP_CipherInit_ex2(ctx, nullptr, nullptr, iv, encrypt ? 1 : 0, nullptr) ||
+        !update(ctx, in, out, bytes)) {
+        // Only a broken OpenSSL installation gets here: zeros, never stale memory.
+        std::memset(out, 0, bytes);
     }
 }
 
-void encryptAES1(bool encrypt, const unsigned char* input, unsigned char* output, size_t bytes,
-                 const AesKey* key, uint64_t counter) {
-    TESSEL_ASSERT(bytes % kAesBlockSize == 0, "encryptAES1", "bytes % AES_BLOCK_SIZE == 0");
+void AesCipher::encrypt(const unsigned char* in, unsigned char* out, size_t bytes,
+                        uint64_t counter) {
+    for (size_t offset = 0; offset < bytes; offset += kAesChunkSize, ++counter)
+        chain(true, in + offset, out + offset, std::min<size_t>(kAesChunkSize, bytes - offset),
+              counter);
+}
+
+// CBC decryption of chunk k differs from one chain only in its first block, which is XORed
+// with the chunk's own IV instead of the previous ciphertext block. Decrypting in one chain
+// (which the AES instructions run in parallel) and correcting those blocks gives the chunked
+// result at the speed of one call. The ciphertext blocks the corrections need are kept first,
+// since `out` may be `in`.
+void AesCipher::decrypt(const unsigned char* in, unsigned char* out, size_t bytes,
+                        uint64_t counter) {
     if (bytes == 0)
         return;
-    cbc(encrypt, input, output, bytes, key, counter);
+    size_t chunks = (bytes + kAesChunkSize - 1) / kAesChunkSize;
+    unsigned char few[4 * kAesBlockSize];
+    std::vector<unsigned char> many;
+    unsigned char* previous = few;
+    if (chunks - 1 > 4) {
+        many.resize((chunks - 1) * kAesBlockSize);
+        previous = many.data();
+    }
+    for (size_t k = 1; k < chunks; ++k)
+        std::memcpy(previous + (k - 1) * kAesBlockSize, in + k * kAesChunkSize - kAesBlockSize,
+                    kAesBlockSize);
+    chain(false, in, out, bytes, counter);
+    for (size_t k = 1; k < chunks; ++k) {
+        unsigned char iv[16];
+        makeIv(counter + k, iv);
+        unsigned char* block = out + k * kAesChunkSize;
+        for (uint32_t i = 0; i < kAesBlockSize; ++i)
+            block[i] ^= previous[(k - 1) * kAesBlockSize + i] ^ iv[i];
+    }
 }
 
-void encryptBuffer(const Buffer& source, Buffer& destination, const std::string& key) {
-    AesKey schedule;
-    makeAesKey(key, &schedule);
-    Buffer copy(source);
-    appendPadding(copy);
-    uint32_t n = copy.readAvailable();
-    ByteSlice in = copy.readBuffer(n, true);
-    // Reserving half of n on a destination without write space gives exactly n bytes (the
-    // buffer doubles a reservation); a fresh 2n region per call would cost page faults.
+// The source and its padding are copied once, straight into the destination's write space,
+// and enciphered there.
+void AesCipher::encryptBuffer(const Buffer& source, Buffer& destination) {
+    uint32_t length = source.readAvailable();
+    uint32_t p = kAesBlockSize - length % kAesBlockSize;
+    uint32_t n = length + p;
+    // Reserving half of n (rounded up) on a destination without write space gives n or n + 1
+    // bytes (the buffer doubles a reservation); a fresh 2n region per call would cost page
+    // faults.
     if (destination.writeAvailable() == 0)
-        destination.reserve(n / 2);
+        destination.reserve((n + 1) / 2);
     ByteSlice out = destination.writeBuffer(n, true);
-    encryptAES(true, static_cast<const unsigned char*>(in.start()),
-               static_cast<unsigned char*>(out.start()), n, &schedule, 0);
+    unsigned char* bytes = static_cast<unsigned char*>(out.start());
+    source.copyOut(bytes, length);
+    std::memset(bytes + length, (int)p, p);
+    encrypt(bytes, bytes, n, 0);
     destination.produce(n);
 }
 
-namespace {
-
-bool decryptWith(bool chunked, const Buffer& source, Buffer& destination, const std::string& key) {
+bool AesCipher::decryptBuffer(const Buffer& source, Buffer& destination, bool chunked) {
     uint32_t n = source.readAvailable();
     // A damaged or hostile frame: whole blocks or nothing.
     if (n % kAesBlockSize != 0)
         return false;
     if (n == 0)
         return true;
-    AesKey schedule;
-    makeAesKey(key, &schedule);
-    Buffer copy(source);
-    ByteSlice in = copy.readBuffer(n, true);
     Buffer plain;
-    plain.reserve(n / 2);  // exactly n bytes, see encryptBuffer
+    plain.reserve((n + 1) / 2);
     ByteSlice out = plain.writeBuffer(n, true);
-    const unsigned char* input = static_cast<const unsigned char*>(in.start());
-    unsigned char* output = static_cast<unsigned char*>(out.start());
+    unsigned char* bytes = static_cast<unsigned char*>(out.start());
+    source.copyOut(bytes, n);
     if (chunked) {
-        encryptAES(false, input, output, n, &schedule, 0);
+        decrypt(bytes, bytes, n, 0);
     } else {
-        encryptAES1(false, input, output, n, &schedule, 0);
+        chain(false, bytes, bytes, n, 0);
     }
     plain.produce(n);
     stripPadding(plain);
@@ -332,14 +348,46 @@ bool decryptWith(bool chunked, const Buffer& source, Buffer& destination, const 
     return true;
 }
 
-}  // namespace
+bool AesCipher::decryptInPlace(Buffer& data) {
+    uint32_t n = data.readAvailable();
+    if (n % kAesBlockSize != 0)
+        return false;
+    if (n == 0)
+        return true;
+    unsigned char* bytes = static_cast<unsigned char*>(data.readBuffer(n, true).start());
+    decrypt(bytes, bytes, n, 0);
+    stripPadding(data);
+    return true;
+}
+
+void encryptAES(bool encrypt, const unsigned char* input, unsigned char* output, size_t bytes,
+                const AesKey* key, uint64_t counter) {
+    TESSEL_ASSERT(bytes % kAesBlockSize == 0, "encryptAES", "bytes % AES_BLOCK_SIZE == 0");
+    AesCipher cipher(*key);
+    if (encrypt) {
+        cipher.encrypt(input, output, bytes, counter);
+    } else {
+        cipher.decrypt(input, output, bytes, counter);
+    }
+}
+
+void encryptAES1(bool encrypt, const unsigned char* input, unsigned char* output, size_t bytes,
+                 const AesKey* key, uint64_t counter) {
+    TESSEL_ASSERT(bytes % kAesBlockSize == 0, "encryptAES1", "bytes % AES_BLOCK_SIZE == 0");
+    AesCipher cipher(*key);
+    cipher.chain(encrypt, input, output, bytes, counter);
+}
+
+void encryptBuffer(const Buffer& source, Buffer& destination, const std::string& key) {
+    AesCipher(key).encryptBuffer(source, destination);
+}
 
 bool decryptBuffer(const Buffer& source, Buffer& destination, const std::string& key) {
-    return decryptWith(true, source, destination, key);
+    return AesCipher(key).decryptBuffer(source, destination, true);
 }
 
 bool decryptBuffer1(const Buffer& source, Buffer& destination, const std::string& key) {
-    return decryptWith(false, source, destination, key);
+    return AesCipher(key).decryptBuffer(source, destination, false);
 }
 
 void encryptAESForScripts(bool, const char*, const char*, unsigned int, const AesKey*, double) {

@@ -1,6 +1,8 @@
 // Digests, the chunked AES-256-CBC cipher of the game protocol, PKCS#7 padding and Base64, on
 // OpenSSL's EVP interfaces (so AES runs on the processor's AES instructions where it has them).
-// Every function builds its own contexts: they are reentrant and keep no state between calls.
+// The free functions build their own contexts: they are reentrant and keep no state between
+// calls. AesCipher keeps a key's contexts and schedules for as long as the key is in use (the
+// game connection holds one per direction).
 #ifndef __TESSEL_CRYPTO_HELPER_H__
 #define __TESSEL_CRYPTO_HELPER_H__
 
@@ -9,6 +11,9 @@
 #include <string>
 
 #include "buffer.h"
+
+typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
+typedef struct evp_md_ctx_st EVP_MD_CTX;
 
 namespace Tessel {
 
@@ -31,6 +36,19 @@ std::string md5(const std::string& text);     // 32 lowercase hex digits
 std::string md5sum(const std::string& text);  // the 16 raw digest bytes
 std::string sha1(const std::string& text);    // 40 lowercase hex digits
 std::string hmacSha1(const std::string& key, const std::string& message);  // 40 hex digits
+// An MD5 context kept for many digests (the connection digests every encrypted send).
+class Md5Digest {
+public:
+    Md5Digest();
+    ~Md5Digest();
+    Md5Digest(const Md5Digest&) = delete;
+    Md5Digest& operator=(const Md5Digest&) = delete;
+    void digest(const void* data, size_t length, unsigned char out[16]);
+
+private:
+    EVP_MD_CTX* m_ctx;
+};
+
 // Raw MD5 over a buffer's data (without consuming it).
 void md5Buffer(const Buffer& buffer, unsigned char digest[16]);
 
@@ -47,6 +65,39 @@ void encryptAES(bool encrypt, const unsigned char* input, unsigned char* output,
 // One CBC chain over all bytes, from the IV of `counter`.
 void encryptAES1(bool encrypt, const unsigned char* input, unsigned char* output, size_t bytes,
                  const AesKey* key, uint64_t counter);
+
+// One key's cipher contexts, set up once: the key schedule is expanded when the cipher is made
+// and each chunk only sets its IV. Not thread-safe: one owner at a time.
+class AesCipher {
+public:
+    explicit AesCipher(const std::string& keyText);
+    explicit AesCipher(const AesKey& key);
+    ~AesCipher();
+    AesCipher(const AesCipher&) = delete;
+    AesCipher& operator=(const AesCipher&) = delete;
+
+    // Chunked CBC from `counter` over whole blocks (checked by the callers); in may be out.
+    void encrypt(const unsigned char* in, unsigned char* out, size_t bytes, uint64_t counter);
+    void decrypt(const unsigned char* in, unsigned char* out, size_t bytes, uint64_t counter);
+    // One CBC chain from the IV of `counter`.
+    void chain(bool encrypt, const unsigned char* in, unsigned char* out, size_t bytes,
+               uint64_t counter);
+
+    // encryptBuffer and decryptBuffer with this key (see below).
+    void encryptBuffer(const Buffer& source, Buffer& destination);
+    bool decryptBuffer(const Buffer& source, Buffer& destination, bool chunked = true);
+    // Deciphers `data` where it lies and strips valid padding: the window is the caller's own
+    // (a frame just cut from the stream), so nothing is copied. False when it is not whole
+    // blocks; `data` is then unchanged.
+    bool decryptInPlace(Buffer& data);
+
+private:
+    EVP_CIPHER_CTX* context(bool encrypt);
+
+    AesKey m_key;
+    EVP_CIPHER_CTX* m_encrypt;
+    EVP_CIPHER_CTX* m_decrypt;
+};
 
 // Appends the padded source, enciphered with chunked CBC and counter 0, to the destination.
 void encryptBuffer(const Buffer& source, Buffer& destination, const std::string& key);

@@ -2,7 +2,6 @@
 
 #include "CCCommon.h"
 #include "crypto_helper.h"
-#include "frame_tap.h"
 
 namespace Tessel {
 
@@ -13,7 +12,7 @@ uint32_t loadLittle32(const unsigned char* bytes) {
 }
 }  // namespace
 
-bool cutServerFrames(Buffer& input, const std::function<std::string()>& readKey,
+bool cutServerFrames(Buffer& input, const std::function<AesCipher*()>& readCipher,
                      const std::function<void(ProtocolPacket*)>& deliver) {
     while (input.readAvailable() > 4) {
         unsigned char headerBytes[4];
@@ -37,19 +36,14 @@ bool cutServerFrames(Buffer& input, const std::function<std::string()>& readKey,
                            length);
             continue;
         }
-        ProtocolPacket* packet = new ProtocolPacket();
-        std::string key = flagged ? readKey() : std::string();
-        if (!key.empty()) {
-            if (!decryptBuffer(body, *packet->buffer(), key)) {
-                cocos2d::CCLog(
-                    "GameConnection: encrypted frame of %u bytes is not whole blocks; dropped",
-                    length);
-                delete packet;
-                continue;
-            }
-        } else {
-            packet->buffer()->copyIn(body);
+        AesCipher* cipher = flagged ? readCipher() : nullptr;
+        if (cipher && !cipher->decryptInPlace(body)) {
+            cocos2d::CCLog(
+                "GameConnection: encrypted frame of %u bytes is not whole blocks; dropped", length);
+            continue;
         }
+        ProtocolPacket* packet = new ProtocolPacket();
+        packet->buffer()->copyIn(body);
         if (packet->size() < 4) {
             cocos2d::CCLog("GameConnection: deciphered frame has no message type; dropped");
             delete packet;
@@ -57,7 +51,6 @@ bool cutServerFrames(Buffer& input, const std::function<std::string()>& readKey,
         }
         unsigned char typeBytes[4];
         packet->buffer()->copyOut(typeBytes, 4);
-        tapFrame(false, (int32_t)loadLittle32(typeBytes), length, flagged, 0, *packet->buffer());
         packet->buffer()->consume(4);
         packet->setType((int32_t)loadLittle32(typeBytes));
         deliver(packet);

@@ -9,16 +9,18 @@
 
 #include "ProtocolPacket.h"
 #include "buffer.h"
+#include "crypto_helper.h"
 
 namespace Tessel {
 
 // Cuts every complete frame from the front of `input` and hands each packet to `deliver`
-// (which takes ownership). `readKey` is asked for the key when a flagged frame arrives (an
-// empty key leaves the payload as it is). Frames that cannot make a packet are dropped with a
+// (which takes ownership). `readCipher` is asked for the read key's cipher when a flagged frame
+// arrives (null: no key, the payload is left as it is); a flagged payload is deciphered where it
+// lies in the input's arrays. Frames that cannot make a packet are dropped with a
 // log line: a length of 4 to 7 (no message type), a flagged payload that is not whole cipher
 // blocks or deciphers to fewer than 4 bytes. A length below 4 loses the framing itself: the
 // function then returns false and leaves the rest of the input where it is.
-bool cutServerFrames(Buffer& input, const std::function<std::string()>& readKey,
+bool cutServerFrames(Buffer& input, const std::function<AesCipher*()>& readCipher,
                      const std::function<void(ProtocolPacket*)>& deliver);
 
 // The synchronous read of one plain frame (readRawPacket, before start). `receive` appends at

@@ -28,7 +28,12 @@ IOManager::DescriptorState::~DescriptorState() {
 }
 
 IOManager::IOManager(int threadCount)
-    : m_stopping(false), m_wakePending(false), m_wakeups(0), m_wakeRead(-1), m_wakeWrite(-1) {
+    : m_tableVersion(0),
+      m_stopping(false),
+      m_wakePending(false),
+      m_wakeups(0),
+      m_wakeRead(-1),
+      m_wakeWrite(-1) {
     int fds[2];
     if (pipe(fds) == 0) {
         m_wakeRead = fds[0];
@@ -73,8 +78,10 @@ void IOManager::registerEvent(int fd, Event event, Delegate delegate) {
             size_t size = std::max<size_t>((size_t)fd * 3 / 2, (size_t)fd + 1);
             m_table.resize(size, nullptr);
         }
-        if (!m_table[fd])
+        if (!m_table[fd]) {
             m_table[fd] = new DescriptorState(fd);
+            m_tableVersion.fetch_add(1);
+        }
         state = m_table[fd];
     }
     {
@@ -159,7 +166,7 @@ void IOManager::fire(DescriptorState* state, Event event) {
         MutexLock lock(state->lock);
         if (state->m_cancelling || !(state->m_events & (uint32_t)event))
             return;
-        state->m_events &= ~(uint32_t)event;
+        state->m_events.fetch_and(~(uint32_t)event);
         // The call holds its own reference: the delegate may replace itself while it runs.
         delegate = event == EVENT_READ ? state->m_readDelegate : state->m_writeDelegate;
         ++state->m_firing;
@@ -177,31 +184,41 @@ void IOManager::waitLoop() {
     t_workerOf = this;
     std::vector<pollfd> fds;
     std::vector<DescriptorState*> states;
+    uint64_t builtVersion = m_tableVersion.load() + 1;
     while (!m_stopping.load()) {
-        fds.clear();
-        states.clear();
-        if (m_wakeRead >= 0) {
-            pollfd wakeEntry = {m_wakeRead, POLLIN, 0};
-            fds.push_back(wakeEntry);
-            states.push_back(nullptr);
-        }
-        {
+        uint64_t version = m_tableVersion.load();
+        if (version != builtVersion) {
+            fds.clear();
+            states.clear();
+            if (m_wakeRead >= 0) {
+                pollfd wakeEntry = {m_wakeRead, POLLIN, 0};
+                fds.push_back(wakeEntry);
+                states.push_back(nullptr);
+            }
             MutexLock lock(m_tableLock);
             for (DescriptorState* state : m_table) {
                 if (!state)
                     continue;
-                MutexLock stateLock(state->lock);
-                short events = 0;
-                if (state->m_events & EVENT_READ)
-                    events |= POLLIN;
-                if (state->m_events & EVENT_WRITE)
-                    events |= POLLOUT;
-                if (!events)
-                    continue;
-                pollfd entry = {state->fd, events, 0};
+                pollfd entry = {-1, 0, 0};
                 fds.push_back(entry);
                 states.push_back(state);
             }
+            builtVersion = version;
+        }
+        // A state whose events are all disarmed takes no part: poll skips negative numbers.
+        for (size_t i = 0; i < fds.size(); ++i) {
+            fds[i].revents = 0;
+            DescriptorState* state = states[i];
+            if (!state)
+                continue;
+            uint32_t armed = state->m_events.load();
+            short events = 0;
+            if (armed & EVENT_READ)
+                events |= POLLIN;
+            if (armed & EVENT_WRITE)
+                events |= POLLOUT;
+            fds[i].fd = events ? state->fd : -1;
+            fds[i].events = events;
         }
         // Without a wake-up pipe the loop falls back on the 600-microsecond turn; with one it
         // sleeps until a descriptor or the pipe is ready.
@@ -274,6 +291,7 @@ void IOManager::destroyStates() {
         state = nullptr;
     }
     m_table.clear();
+    m_tableVersion.fetch_add(1);
 }
 
 size_t IOManager::tableSize() {

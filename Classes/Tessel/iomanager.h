@@ -4,6 +4,8 @@
 // The wait is a poll(2) over the armed descriptors plus a wake-up pipe: arming an event from
 // another thread writes one byte to the pipe, so the worker sees the new event at once, and an
 // idle worker sleeps in poll instead of turning on a time-out. There is no descriptor limit.
+// The worker keeps its poll set between turns: one entry per descriptor state, whose events it
+// refreshes without taking any lock; it rebuilds the set only when states are made.
 #ifndef __TESSEL_IOMANAGER_H__
 #define __TESSEL_IOMANAGER_H__
 
@@ -36,7 +38,9 @@ public:
         int fd;
         Delegate m_readDelegate;
         Delegate m_writeDelegate;
-        uint32_t m_events;
+        // Changed only under `lock`; the worker reads it without the lock to refresh its poll
+        // set, and fire() checks it again under the lock.
+        std::atomic<uint32_t> m_events;
         Mutex lock;
         // Delegates of this descriptor running right now, and the condition that cancel waits on.
         int m_firing;
@@ -81,6 +85,9 @@ private:
     Mutex m_tableLock;
     std::vector<DescriptorState*> m_table;
     std::vector<Thread*> m_threads;
+    // Counts the descriptor states made or destroyed: the worker rebuilds its poll set only
+    // when it changes, and otherwise refreshes the events of the entries it has.
+    std::atomic<uint64_t> m_tableVersion;
     std::atomic<bool> m_stopping;
     std::atomic<bool> m_wakePending;
     std::atomic<uint64_t> m_wakeups;

@@ -93,7 +93,7 @@ int Socket::receive(Buffer& buffer, uint32_t max) {
     return (int)result;
 }
 
-int Socket::send(const Buffer& buffer, uint32_t max) {
+int Socket::send(const Buffer& buffer, uint32_t max, bool dontWait) {
     if (m_fd < 0) {
         errno = EBADF;
         return -1;
@@ -105,7 +105,7 @@ int Socket::send(const Buffer& buffer, uint32_t max) {
     message.msg_iovlen = data.size() > IOV_MAX ? IOV_MAX : data.size();
     ssize_t result;
     do {
-        result = sendmsg(m_fd, &message, kSendFlags);
+        result = sendmsg(m_fd, &message, kSendFlags | (dontWait ? MSG_DONTWAIT : 0));
     } while (result < 0 && errno == EINTR);
     return (int)result;
 }

@@ -23,8 +23,9 @@ public:
     // One scatter read of up to max bytes into the buffer's write space; on a positive result
     // that many bytes are produced. Returns the recvmsg result (errno tells a failure).
     int receive(Buffer& buffer, uint32_t max);
-    // One gather write of the first max data bytes; nothing is consumed.
-    int send(const Buffer& buffer, uint32_t max);
+    // One gather write of the first max data bytes; nothing is consumed. With dontWait the
+    // call never blocks, whatever the socket's mode (EAGAIN when nothing fits).
+    int send(const Buffer& buffer, uint32_t max, bool dontWait = false);
     bool setNonBlocking();
     // Ends both directions without releasing the descriptor: calls blocked in it return.
     void shutdown();

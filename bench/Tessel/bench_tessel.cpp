@@ -451,8 +451,9 @@ struct KeptEvp {
     }
 };
 
-// One 64-byte packet body through the protocol's cipher (padded to 80 bytes) against EVP with
-// the key schedule kept over the same 80 bytes.
+// One 64-byte packet body through the protocol's cipher as the connection runs it (the key's
+// contexts kept, AesCipher; padded to 80 bytes) against EVP with the key schedule kept over the
+// same 80 bytes.
 void BM_Aes64VsKeptEvp(benchmark::State& state) {
     const int calls = 200000;
     std::string data = payload().substr(0, 64);
@@ -462,14 +463,15 @@ void BM_Aes64VsKeptEvp(benchmark::State& state) {
     Tessel::encryptBuffer(source, sealed, kKey);
     double encrypt = 0, decrypt = 0, evpEncrypt = 0, evpDecrypt = 0;
     for (auto _ : state) {
+        Tessel::AesCipher cipher(kKey);
         encrypt = nanosPerCall(calls, [&] {
             Tessel::Buffer out;
-            Tessel::encryptBuffer(source, out, kKey);
+            cipher.encryptBuffer(source, out);
             benchmark::DoNotOptimize(out.readAvailable());
         });
         decrypt = nanosPerCall(calls, [&] {
             Tessel::Buffer out;
-            Tessel::decryptBuffer(sealed, out, kKey);
+            cipher.decryptBuffer(sealed, out);
             benchmark::DoNotOptimize(out.readAvailable());
         });
         KeptEvp sealer(true), opener(false);

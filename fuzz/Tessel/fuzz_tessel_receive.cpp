@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     if (size < 2)
         return 0;
-    std::string key = (data[0] & 1) ? "0123456789abcdef0123456789abcdef" : "";
+    Tessel::AesCipher cipher("0123456789abcdef0123456789abcdef");
+    Tessel::AesCipher* key = (data[0] & 1) ? &cipher : nullptr;
     uint32_t seed = data[1];
     data += 2;
     size -= 2;

@@ -589,6 +589,33 @@ TEST(GameConnectionFailures, UnresolvableHostAndFailedRawSend) {
     dead->release();
 }
 
+// A send on an idle connection is written by the calling thread (here the manager has no worker
+// at all); only what the socket cannot take now waits for the write event.
+TEST(GameConnectionSends, IdleSendsAreWrittenOnTheCallingThread) {
+    TestPeer peer;
+    Tessel::IOManager manager(0);
+    GameConnection* connection = new GameConnection("127.0.0.1", peer.port(), &manager);
+    ASSERT_EQ(connection->connect(), 0);
+    ASSERT_TRUE(peer.accept());
+    connection->start();
+    const int fd = connection->socketDescriptor();
+    ProtocolPacket packet;
+    packet.type(7);
+    packet.writeShort(0x0201);
+    connection->sendPacket(&packet);
+    EXPECT_EQ(manager.armedEvents(fd) & Tessel::IOManager::EVENT_WRITE, 0);
+    EXPECT_EQ(peer.read(10), std::string("\x0a\x00\x00\x00\x07\x00\x00\x00\x01\x02", 10));
+
+    ProtocolPacket big;
+    std::string text(16u << 20, 'z');
+    big.writeString(text);
+    connection->sendPacket(&big);
+    EXPECT_EQ(manager.armedEvents(fd) & Tessel::IOManager::EVENT_WRITE,
+              Tessel::IOManager::EVENT_WRITE);
+    EXPECT_EQ(connection->getState(), GameConnection::CONNECTION_STATE_OPEN);
+    connection->release();
+}
+
 // A connection on a manager it was given fences the worker off with cancelEvents: destroying it
 // mid-read leaves the manager running for its other descriptors.
 TEST(GameConnectionSharedManager, DestroyedMidReadLeavesTheManagerWorking) {

@@ -228,6 +228,30 @@ TEST(Cipher, KeyRuleReadsOnlyTheText) {
     EXPECT_EQ(contents(back), "hello");
 }
 
+// The connection keeps one AesCipher per key: its contexts are reused call after call and give
+// what the one-call functions give, deciphering in place included.
+TEST(Cipher, KeptCipherMatchesTheOneCallFunctions) {
+    AesCipher cipher(kKey);
+    const std::string data = pattern5000();
+    for (int round = 0; round < 2; ++round) {
+        for (size_t size : {0, 5, 16, 4095, 4096, 5000}) {
+            Buffer source = bufferOf(data.substr(0, size));
+            Buffer kept, once;
+            cipher.encryptBuffer(source, kept);
+            encryptBuffer(source, once, kKey);
+            ASSERT_EQ(contents(kept), contents(once)) << size;
+            Buffer opened;
+            ASSERT_TRUE(cipher.decryptBuffer(kept, opened));
+            EXPECT_EQ(contents(opened), data.substr(0, size)) << size;
+            ASSERT_TRUE(cipher.decryptInPlace(kept));
+            EXPECT_EQ(contents(kept), data.substr(0, size)) << size;
+        }
+    }
+    Buffer odd = bufferOf(std::string(20, 'x'));
+    EXPECT_FALSE(cipher.decryptInPlace(odd));
+    EXPECT_EQ(contents(odd), std::string(20, 'x'));
+}
+
 TEST(CipherDeathTest, RawCipherNeedsWholeBlocks) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     AesKey key;

@@ -88,12 +88,28 @@ TEST(ProtocolPacket, WriteEncodings) {
     }
 }
 
-TEST(ProtocolPacket, EachWriteIsOneSegment) {
-    ProtocolPacket p;
-    p.writeChar(1);
-    p.writeShort(2);
-    p.writeInt(3);
-    EXPECT_EQ(p.buffer()->segmentCount(), 3u);
+// A body built field by field fills the write space it keeps instead of adding one segment per
+// field: 64 bytes are one segment, 16 KiB a handful, and the bytes are those written.
+TEST(ProtocolPacket, SuccessiveWritesFillOneSegment) {
+    const struct {
+        int ints;
+        size_t maxSegments;
+    } cases[] = {{1, 1}, {16, 1}, {256, 4}, {4096, 10}};
+    for (const auto& c : cases) {
+        ProtocolPacket p;
+        for (int i = 0; i < c.ints; ++i)
+            p.writeInt(i);
+        EXPECT_LE(p.buffer()->segmentCount(), c.maxSegments) << c.ints;
+        EXPECT_EQ(p.size(), 4u * c.ints);
+        for (int i = 0; i < c.ints; ++i)
+            ASSERT_EQ(p.readInt(), i) << c.ints;
+    }
+    ProtocolPacket mixed;
+    mixed.writeChar(1);
+    mixed.writeShort(2);
+    mixed.writeInt(3);
+    EXPECT_EQ(mixed.buffer()->segmentCount(), 1u);
+    EXPECT_EQ(bodyHex(mixed), "01 02 00 03 00 00 00");
 }
 
 TEST(ProtocolPacket, ReadsSignedAndUnsigned) {
