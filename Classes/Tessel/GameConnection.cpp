@@ -10,6 +10,7 @@
 #include "CCCommon.h"
 #include "crypto_helper.h"
 #include "frame_reader.h"
+#include "frame_tap.h"
 
 namespace Tessel {
 
@@ -60,12 +61,15 @@ uint32_t GameConnection::lastSequenceNumber() {
 }
 
 GameConnection::GameConnection(const std::string& host, int port, IOManager* manager)
-    : m_writing(false),
+    : m_sendRegionUsed(0),
+      m_lastDirectSend(0),
+      m_writing(false),
       m_host(host),
       m_port(port),
       m_ioManager(manager),
       m_ownsManager(false),
       m_queuedBytes(0),
+      m_queueLength(0),
       m_readPaused(false),
       m_connected(false),
       m_state(CONNECTION_STATE_INIT),
@@ -115,6 +119,7 @@ void GameConnection::shutdown() {
         for (const Queued& entry : m_queue)
             delete entry.packet;
         m_queue.clear();
+        m_queueLength.store(0);
         m_queuedBytes = 0;
     }
     {
@@ -183,6 +188,8 @@ void GameConnection::start() {
 }
 
 ProtocolPacket* GameConnection::getPacket() {
+    if (m_queueLength.load() == 0)
+        return nullptr;
     ProtocolPacket* packet = nullptr;
     bool resume = false;
     {
@@ -192,6 +199,7 @@ ProtocolPacket* GameConnection::getPacket() {
         packet = m_queue.front().packet;
         m_queuedBytes -= m_queue.front().bytes;
         m_queue.pop_front();
+        m_queueLength.store(m_queue.size());
         if (m_readPaused && m_queuedBytes <= kMaxQueuedBytes / 2 &&
             m_queue.size() <= kMaxQueuedPackets / 2) {
             m_readPaused = false;
@@ -242,55 +250,91 @@ void GameConnection::sendPacket(ProtocolPacket* packet) {
         m_clock.request(nowMilliseconds(), steadyMicroseconds());
     }
     // The frame is built apart from the output buffer, outside the send lock: a plain frame is
-    // its 8-byte head before the shared body; an encrypted one is one array holding the length,
+    // its 8-byte head before the shared body; an encrypted one is one window holding the length,
     // the sequence number, the digest, the plain packet and the padding, where the body is
     // copied once and enciphered in place.
     const Buffer& body = *packet->buffer();
     uint32_t bodyLength = body.readAvailable();
-    Buffer frame;
     if (!m_sendCipher) {
-        unsigned char head[8];
-        storeLittle32(head, bodyLength + 8);
-        storeLittle32(head + 4, (uint32_t)packet->type());
-        frame.copyIn(head, 8);
+        ByteSlice head = sendSpace(8);
+        unsigned char* p = static_cast<unsigned char*>(head.start());
+        storeLittle32(p, bodyLength + 8);
+        storeLittle32(p + 4, (uint32_t)packet->type());
+        Buffer frame;
+        frame.append(head);
         frame.copyIn(body);
-    } else {
-        uint32_t plain = 4 + bodyLength;
-        uint32_t sealed = 20 + plain;
-        uint32_t padding = kAesBlockSize - sealed % kAesBlockSize;
-        uint32_t total = 4 + sealed + padding;
-        ByteSlice bytes(total);
-        unsigned char* p = static_cast<unsigned char*>(bytes.start());
-        storeLittle32(p, total);
-        storeLittle32(p + 4, ++s_sequence);
-        storeLittle32(p + 24, (uint32_t)packet->type());
-        body.copyOut(p + 28, bodyLength);
-        m_digest.digest(p + 24, plain, p + 8);
-        std::memset(p + 4 + sealed, (int)padding, padding);
-        m_sendCipher->encrypt(p + 4, p + 4, sealed + padding, 0);
-        frame.append(bytes);
+        if (frameTap()) {
+            Buffer packetBytes(frame);
+            packetBytes.consume(4);
+            tapFrame(true, packet->type(), bodyLength + 8, false, 0, packetBytes);
+        }
+        MutexLock lock(m_sendLock);
+        queueFrameLocked(&frame, nullptr);
+        return;
     }
-
+    uint32_t plain = 4 + bodyLength;
+    uint32_t sealed = 20 + plain;
+    uint32_t padding = kAesBlockSize - sealed % kAesBlockSize;
+    uint32_t total = 4 + sealed + padding;
+    ByteSlice bytes = sendSpace(total);
+    unsigned char* p = static_cast<unsigned char*>(bytes.start());
+    storeLittle32(p, total);
+    storeLittle32(p + 4, ++s_sequence);
+    storeLittle32(p + 24, (uint32_t)packet->type());
+    body.copyOut(p + 28, bodyLength);
+    m_digest.digest(p + 24, plain, p + 8);
+    std::memset(p + 4 + sealed, (int)padding, padding);
+    if (frameTap()) {
+        Buffer packetBytes;
+        packetBytes.copyIn(p + 24, plain);
+        tapFrame(true, packet->type(), total, true, s_sequence.load(), packetBytes);
+    }
+    m_sendCipher->encrypt(p + 4, p + 4, sealed + padding, 0);
     MutexLock lock(m_sendLock);
+    queueFrameLocked(nullptr, &bytes);
+}
+
+ByteSlice GameConnection::sendSpace(uint32_t length) {
+    const uint32_t regionSize = 64 * 1024;
+    if (m_sendRegion.length() - m_sendRegionUsed < length) {
+        m_sendRegion = ByteSlice(std::max(length, regionSize));
+        m_sendRegionUsed = 0;
+    }
+    ByteSlice space = m_sendRegion.slice(m_sendRegionUsed, length);
+    m_sendRegionUsed += length;
+    return space;
+}
+
+void GameConnection::queueFrameLocked(const Buffer* frame, const ByteSlice* bytes) {
+    uint32_t length = frame ? frame->readAvailable() : bytes->length();
+    uint32_t sent = 0;
     // Before the connection is made a write could only fail: the frame waits for connect.
-    if (m_connected.load() && !m_writing && m_output.readAvailable() == 0 && !m_shutDown &&
-        m_socket.valid()) {
+    bool idle = m_connected.load() && !m_writing && m_output.readAvailable() == 0 && !m_shutDown &&
+                m_socket.valid();
+    int64_t now = idle ? steadyMicroseconds() : 0;
+    if (idle && now - m_lastDirectSend >= kBurstMicros) {
         // Nothing in flight: write here, without waiting, and leave the worker only what the
-        // socket cannot take now.
-        int sent = m_socket.send(frame, frame.readAvailable(), true);
-        if (sent >= 0 && (uint32_t)sent == frame.readAvailable())
+        // socket does not take now.
+        m_lastDirectSend = now;
+        int result = frame ? m_socket.send(*frame, length, true)
+                           : m_socket.send(bytes->start(), length, true);
+        if (result >= 0 && (uint32_t)result == length)
             return;
-        if (sent < 0 && !wouldBlock(errno)) {
+        if (result < 0 && !wouldBlock(errno)) {
             cocos2d::CCLog("GameConnection: write failed (%s)", std::strerror(errno));
             endStream(m_state, CONNECTION_STATE_ERROR);
             m_writing = true;  // as after a failed write on the worker: nothing more is written
-            m_output.copyIn(frame);
-            return;
         }
-        if (sent > 0)
-            frame.consume((uint32_t)sent);
+        if (result > 0)
+            sent = (uint32_t)result;
     }
-    m_output.copyIn(frame);
+    if (frame) {
+        Buffer rest(*frame);
+        rest.consume(sent);
+        m_output.copyIn(rest);
+    } else {
+        m_output.append(bytes->slice(sent));
+    }
     if (m_connected.load())
         armWriteLocked();
 }
@@ -386,6 +430,7 @@ void GameConnection::queuePacket(ProtocolPacket* packet) {
     MutexLock queueLock(m_queueLock);
     Queued entry = {packet, packet->size() + 4};
     m_queue.push_back(entry);
+    m_queueLength.store(m_queue.size());
     m_queuedBytes += entry.bytes;
     if (packet->type() == 4) {
         int64_t now = nowMilliseconds();

@@ -74,6 +74,7 @@ public:
 
     static const uint32_t kMaxQueuedBytes = 4u << 20;
     static const uint32_t kMaxQueuedPackets = 16384;
+    static const int64_t kBurstMicros = 20;
     // Body bytes and packets waiting for getPacket; whether reading is held back for them.
     uint32_t queuedBytes();
     size_t queuedPackets();
@@ -92,6 +93,12 @@ private:
     void queuePacket(ProtocolPacket* packet);
     // Arms the write event unless one is armed; the send lock is held.
     void armWriteLocked();
+    // Queues a frame (the send lock is held): written here when the connection is idle,
+    // otherwise left to the worker.
+    void queueFrameLocked(const Buffer* frame, const ByteSlice* bytes);
+    // `length` fresh bytes for an outgoing frame, carved from the current send region (main
+    // thread only): successive frames are windows on one array, which the output buffer joins.
+    ByteSlice sendSpace(uint32_t length);
     struct Queued {
         ProtocolPacket* packet;
         uint32_t bytes;
@@ -106,6 +113,12 @@ private:
     std::unique_ptr<AesCipher> m_sendCipher;
     std::shared_ptr<AesCipher> m_readCipher;
     Md5Digest m_digest;
+    ByteSlice m_sendRegion;  // main thread only, with m_sendRegionUsed
+    uint32_t m_sendRegionUsed;
+    // When the calling thread last wrote a frame itself (steady clock, µs; send lock): a send
+    // that follows within kBurstMicros is part of a burst and left to the worker, which writes
+    // the whole burst with one call.
+    int64_t m_lastDirectSend;
     Mutex m_keyLock;  // guards m_readKey and m_readCipher, which the worker reads
     bool m_writing;
     Socket m_socket;
@@ -123,6 +136,9 @@ private:
     Mutex m_queueLock;
     std::deque<Queued> m_queue;
     uint32_t m_queuedBytes;  // guarded by the queue lock, with m_readPaused
+    // The queue's length, changed under the queue lock: getPacket on an empty queue (every
+    // frame of a game, most of the time) returns without taking the lock the worker needs.
+    std::atomic<size_t> m_queueLength;
     bool m_readPaused;
     std::atomic<bool> m_connected;
     std::atomic<int> m_state;

@@ -438,6 +438,25 @@ ByteSlice Buffer::writeBuffer(uint32_t length, bool reserve) {
     return m_writeIt->writeBuffer().slice(0, length);
 }
 
+unsigned char* Buffer::writeSpace(uint32_t length) {
+    if (length == 0)
+        return nullptr;
+    BUFFER_INVARIANT(*this);
+    if (writeAvailable() == 0) {
+        reserve(length);
+    } else if (m_writeIt->writeAvailable() < length) {
+        compact();
+        reserve(length);
+    }
+    return m_writeIt->writeStart();
+}
+
+const unsigned char* Buffer::contiguousData(uint32_t length) const {
+    if (m_segments.empty() || m_segments.front().readAvailable() < length)
+        return nullptr;
+    return m_segments.front().readStart();
+}
+
 void Buffer::copyOut(void* destination, uint32_t length) const {
     BUFFER_INVARIANT(*this);
     TESSEL_ASSERT(length <= readAvailable(), "copyOut", "length <= readAvailable()");

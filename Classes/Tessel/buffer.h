@@ -97,6 +97,9 @@ public:
     void reserve(uint32_t length);
     std::vector<iovec> writeBuffers(uint32_t length = kAllBytes);
     ByteSlice writeBuffer(uint32_t length, bool reserve);
+    // As writeBuffer(length, true), as a plain pointer (no array reference is taken): for a
+    // caller that fills the space and produces it at once.
+    unsigned char* writeSpace(uint32_t length);
     void produce(uint32_t length);
 
     void copyOut(void* destination, uint32_t length) const;
@@ -104,6 +107,8 @@ public:
     void consume(uint32_t length);
     void truncate(uint32_t length);
     std::vector<iovec> readBuffers(uint32_t length = kAllBytes) const;
+    // The first `length` data bytes when they lie in one window (no copy), else null.
+    const unsigned char* contiguousData(uint32_t length) const;
     ByteSlice readBuffer(uint32_t length = kAllBytes, bool coalesce = false);
     void compact();
 

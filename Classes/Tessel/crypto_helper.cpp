@@ -269,11 +269,32 @@ void AesCipher::chain(bool encrypt, const unsigned char* in, unsigned char* out,
     }
 }
 
+// Chunk k must start from the IV of counter + k instead of going on from the last ciphertext
+// block C. Feeding its first plaintext block P as P ^ IV ^ C into the running chain gives the
+// same ciphertext E(P ^ IV), so the whole call is one chain with one key and IV set-up.
 void AesCipher::encrypt(const unsigned char* in, unsigned char* out, size_t bytes,
                         uint64_t counter) {
-    for (size_t offset = 0; offset < bytes; offset += kAesChunkSize, ++counter)
-        chain(true, in + offset, out + offset, std::min<size_t>(kAesChunkSize, bytes - offset),
-              counter);
+    if (bytes <= kAesChunkSize) {
+        chain(true, in, out, bytes, counter);
+        return;
+    }
+    unsigned char iv[16];
+    makeIv(counter, iv);
+    EVP_CIPHER_CTX* ctx = context(true);
+    bool ok = ctx && EVP_CipherInit_ex2(ctx, nullptr, nullptr, iv, 1, nullptr) &&
+              update(ctx, in, out, kAesChunkSize);
+    for (size_t offset = kAesChunkSize; ok && offset < bytes; offset += kAesChunkSize) {
+        makeIv(++counter, iv);
+        unsigned char first[kAesBlockSize];
+        for (uint32_t i = 0; i < kAesBlockSize; ++i)
+            first[i] = in[offset + i] ^ iv[i] ^ out[offset - kAesBlockSize + i];
+        size_t n = std::min<size_t>(kAesChunkSize, bytes - offset);
+        ok = update(ctx, first, out + offset, kAesBlockSize) &&
+             update(ctx, in + offset + kAesBlockSize, out + offset + kAesBlockSize,
+                    n - kAesBlockSize);
+    }
+    if (!ok)
+        std::memset(out, 0, bytes);
 }
 
 // CBC decryption of chunk k differs from one chain only in its first block, which is XORed
@@ -283,8 +304,10 @@ void AesCipher::encrypt(const unsigned char* in, unsigned char* out, size_t byte
 // since `out` may be `in`.
 void AesCipher::decrypt(const unsigned char* in, unsigned char* out, size_t bytes,
                         uint64_t counter) {
-    if (bytes == 0)
+    if (bytes <= kAesChunkSize) {
+        chain(false, in, out, bytes, counter);
         return;
+    }
     size_t chunks = (bytes + kAesChunkSize - 1) / kAesChunkSize;
     unsigned char few[4 * kAesBlockSize];
     std::vector<unsigned char> many;
@@ -306,25 +329,62 @@ void AesCipher::decrypt(const unsigned char* in, unsigned char* out, size_t byte
     }
 }
 
-// The source and its padding are copied once, straight into the destination's write space,
-// and enciphered there.
+// Padding that checks out at the end of n deciphered bytes: its length, else 0.
+static uint32_t validPadding(const unsigned char* bytes, uint32_t n) {
+    if (n < kAesBlockSize)
+        return 0;
+    unsigned char p = bytes[n - 1];
+    if (p == 0 || p > kAesBlockSize)
+        return 0;
+    for (uint32_t i = 1; i < p; ++i) {
+        if (bytes[n - 1 - i] != p)
+            return 0;
+    }
+    return p;
+}
+
+// Enciphered straight from the source into the destination's write space when the source is
+// one window longer than a chunk; otherwise it is copied there first and enciphered in place.
+// On the straight path the last block (the source's tail and the padding) is put together on
+// the stack.
 void AesCipher::encryptBuffer(const Buffer& source, Buffer& destination) {
     uint32_t length = source.readAvailable();
     uint32_t p = kAesBlockSize - length % kAesBlockSize;
     uint32_t n = length + p;
+    uint32_t whole = length - length % kAesBlockSize;
     // Reserving half of n (rounded up) on a destination without write space gives n or n + 1
     // bytes (the buffer doubles a reservation); a fresh 2n region per call would cost page
     // faults.
     if (destination.writeAvailable() == 0)
         destination.reserve((n + 1) / 2);
-    ByteSlice out = destination.writeBuffer(n, true);
-    unsigned char* bytes = static_cast<unsigned char*>(out.start());
-    source.copyOut(bytes, length);
-    std::memset(bytes + length, (int)p, p);
-    encrypt(bytes, bytes, n, 0);
+    unsigned char* bytes = destination.writeSpace(n);
+    const unsigned char* in = n <= kAesChunkSize ? nullptr : source.contiguousData(length);
+    if (!in) {
+        // One chunk (or scattered data): copy it next to its padding and encipher it in place
+        // with a single call.
+        source.copyOut(bytes, length);
+        std::memset(bytes + length, (int)p, p);
+        encrypt(bytes, bytes, n, 0);
+        destination.produce(n);
+        return;
+    }
+    encrypt(in, bytes, whole, 0);
+    unsigned char last[kAesBlockSize];
+    std::memcpy(last, in + whole, length - whole);
+    std::memset(last + (length - whole), (int)p, p);
+    if (whole % kAesChunkSize == 0) {
+        chain(true, last, bytes + whole, kAesBlockSize, whole / kAesChunkSize);
+    } else {
+        // The chunk's chain goes on from the block before.
+        EVP_CIPHER_CTX* ctx = context(true);
+        if (!ctx || !update(ctx, last, bytes + whole, kAesBlockSize))
+            std::memset(bytes + whole, 0, kAesBlockSize);
+    }
     destination.produce(n);
 }
 
+// Deciphered straight into the destination's write space (from the source itself when it is
+// one window); the padding, when it checks out, is simply not produced.
 bool AesCipher::decryptBuffer(const Buffer& source, Buffer& destination, bool chunked) {
     uint32_t n = source.readAvailable();
     // A damaged or hostile frame: whole blocks or nothing.
@@ -332,19 +392,20 @@ bool AesCipher::decryptBuffer(const Buffer& source, Buffer& destination, bool ch
         return false;
     if (n == 0)
         return true;
-    Buffer plain;
-    plain.reserve((n + 1) / 2);
-    ByteSlice out = plain.writeBuffer(n, true);
-    unsigned char* bytes = static_cast<unsigned char*>(out.start());
-    source.copyOut(bytes, n);
-    if (chunked) {
-        decrypt(bytes, bytes, n, 0);
-    } else {
-        chain(false, bytes, bytes, n, 0);
+    if (destination.writeAvailable() == 0)
+        destination.reserve((n + 1) / 2);
+    unsigned char* bytes = destination.writeSpace(n);
+    const unsigned char* in = source.contiguousData(n);
+    if (!in) {
+        source.copyOut(bytes, n);
+        in = bytes;
     }
-    plain.produce(n);
-    stripPadding(plain);
-    destination.copyIn(plain);
+    if (chunked) {
+        decrypt(in, bytes, n, 0);
+    } else {
+        chain(false, in, bytes, n, 0);
+    }
+    destination.produce(n - validPadding(bytes, n));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CCCommon.h"
 #include "crypto_helper.h"
+#include "frame_tap.h"
 
 namespace Tessel {
 
@@ -51,6 +52,7 @@ bool cutServerFrames(Buffer& input, const std::function<AesCipher*()>& readCiphe
         }
         unsigned char typeBytes[4];
         packet->buffer()->copyOut(typeBytes, 4);
+        tapFrame(false, (int32_t)loadLittle32(typeBytes), length, flagged, 0, *packet->buffer());
         packet->buffer()->consume(4);
         packet->setType((int32_t)loadLittle32(typeBytes));
         deliver(packet);

@@ -110,6 +110,18 @@ int Socket::send(const Buffer& buffer, uint32_t max, bool dontWait) {
     return (int)result;
 }
 
+int Socket::send(const void* data, uint32_t length, bool dontWait) {
+    if (m_fd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    ssize_t result;
+    do {
+        result = ::send(m_fd, data, length, kSendFlags | (dontWait ? MSG_DONTWAIT : 0));
+    } while (result < 0 && errno == EINTR);
+    return (int)result;
+}
+
 bool Socket::setNonBlocking() {
     return m_fd >= 0 && fcntl(m_fd, F_SETFL, O_NONBLOCK) == 0;
 }

@@ -26,6 +26,8 @@ public:
     // One gather write of the first max data bytes; nothing is consumed. With dontWait the
     // call never blocks, whatever the socket's mode (EAGAIN when nothing fits).
     int send(const Buffer& buffer, uint32_t max, bool dontWait = false);
+    // One write of `length` contiguous bytes.
+    int send(const void* data, uint32_t length, bool dontWait);
     bool setNonBlocking();
     // Ends both directions without releasing the descriptor: calls blocked in it return.
     void shutdown();

@@ -463,16 +463,24 @@ void BM_Aes64VsKeptEvp(benchmark::State& state) {
     Tessel::encryptBuffer(source, sealed, kKey);
     double encrypt = 0, decrypt = 0, evpEncrypt = 0, evpDecrypt = 0;
     for (auto _ : state) {
+        // The destination keeps its write space from call to call, as the connection's buffers
+        // do.
         Tessel::AesCipher cipher(kKey);
+        Tessel::Buffer kept;
+        kept.reserve(1 << 16);
         encrypt = nanosPerCall(calls, [&] {
-            Tessel::Buffer out;
-            cipher.encryptBuffer(source, out);
-            benchmark::DoNotOptimize(out.readAvailable());
+            if (kept.writeAvailable() < 1024)
+                kept.reserve(1 << 16);
+            cipher.encryptBuffer(source, kept);
+            benchmark::DoNotOptimize(kept.readAvailable());
+            kept.consume(kept.readAvailable());
         });
         decrypt = nanosPerCall(calls, [&] {
-            Tessel::Buffer out;
-            cipher.decryptBuffer(sealed, out);
-            benchmark::DoNotOptimize(out.readAvailable());
+            if (kept.writeAvailable() < 1024)
+                kept.reserve(1 << 16);
+            cipher.decryptBuffer(sealed, kept);
+            benchmark::DoNotOptimize(kept.readAvailable());
+            kept.consume(kept.readAvailable());
         });
         KeptEvp sealer(true), opener(false);
         unsigned char padded[80], out[80];
