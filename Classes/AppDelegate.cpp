@@ -10,6 +10,7 @@
 #include "CCLuaEngine.h"
 #include "CCMenu.h"
 #include "CCScriptSupport.h"
+#include "CCGameTools.h"
 #include "FileTools.h"
 #include "GameScriptApi.h"
 #include "ResourceDecryptor.h"
@@ -54,6 +55,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // The data directory under the caches directory.
     FileTools::sharedFileTools()->setDirName(kDataDirName);
+    // Downloads of the HTTP client are saved where the remote sprite loader says.
+    CCGameTools::installDownloadPaths();
 
     // The Lua engine (creating it registers the whole script API and the module loader).
     Quill::registerGameScriptApi();

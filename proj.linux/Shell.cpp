@@ -20,6 +20,8 @@
 #include "FileTools.h"
 #include "FrameClock.h"
 #include "FrameHooks.h"
+#include "GameUtils.h"
+#include "HttpClient.h"
 #include "ShellWindow.h"
 #include "SimpleAudioEngine.h"
 #include "TestRunner.h"
@@ -62,8 +64,7 @@ void deliverDeviceToken(const std::string& description) {
     CCLog("deviceToken:%s", description.c_str());
     std::string token = deviceTokenDigits(description);
     CCLog("realToken:%s", token.c_str());
-    // GameUtils::setDeviceCode sends it once the HTTP client exists.
-    CCLog("push registration is not available in this build: the token is not sent");
+    GameUtils::getInstance()->setDeviceCode(token.c_str());
 }
 
 void runFrames(ShellWindow& window, ShellLifecycle& lifecycle, FrameClock* clock, long limit) {
@@ -96,6 +97,8 @@ void runFrames(ShellWindow& window, ShellLifecycle& lifecycle, FrameClock* clock
 // view with its context, so no driver thread outlives the run.
 void shutDown(std::unique_ptr<ShellWindow> window) {
     window.reset();
+    // The network thread ends before the engine it hands responses to.
+    cocos2d::extension::CCHttpClient::destroyInstance();
     CCDirector::sharedDirector()->end();
     CCDirector::sharedDirector()->mainLoop();
     CCScriptEngineManager::sharedManager()->removeScriptEngine();

@@ -3,8 +3,6 @@
 -- queued.
 local t = require "testkit"
 
-local devserver = dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") ..
-                         "/support/devserver.lua")
 
 local function writeFile(path, bytes)
     local f = assert(io.open(path, "wb"))
@@ -36,22 +34,12 @@ local function gzipStored(s)
         s .. le(crc32(s), 4) .. le(#s, 4)
 end
 
--- Steps frames (the network thread works meanwhile) until fn() is true; fails at the limit.
-local function waitUntil(fn, frames)
-    for _ = 1, frames do
-        if fn() then return end
-        t.step(1)
-        os.execute("sleep 0.005")
-    end
-    t.ok(fn(), "reached within " .. frames .. " frames")
-end
-
 local root = os.tmpname()
 os.remove(root)
 os.execute("mkdir -p '" .. root .. "/img'")
 writeFile(root .. "/img/a.txt", "hello http")
 writeFile(root .. "/packet.gz", gzipStored("packet\0body"))
-local pid, _, httpPort = devserver.start { httpRoot = root }
+local _, _, httpPort = t.devserver { httpRoot = root }
 local base = "http://127.0.0.1:" .. tostring(httpPort)
 
 -- Sends a GET (or the given type) and steps frames until its handler ran; returns what the
@@ -81,7 +69,7 @@ local function fetch(path, setup)
     end)
     CCHttpClient:getInstance():send(request)
     request:release()
-    waitUntil(function() return seen ~= nil end, 600)
+    t.waitUntil(function() return seen ~= nil end, 600)
     return seen
 end
 
@@ -177,7 +165,7 @@ t.test("a collected new_local request stays alive while queued", function()
     end
     collectgarbage("collect")
     collectgarbage("collect")
-    waitUntil(function() return got ~= nil end, 600)
+    t.waitUntil(function() return got ~= nil end, 600)
     t.eq(got, "local:hello http")
 end)
 
@@ -199,5 +187,4 @@ t.test("handlers: cleared with no argument, stored progress handler", function()
     t.eq(cleared, false, "the cleared handler never ran")
 end)
 
-devserver.stop(pid)
 os.execute("rm -rf '" .. root .. "'")

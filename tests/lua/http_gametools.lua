@@ -1,0 +1,144 @@
+-- The remote sprite loader as the scripts use it, against the dev server: placeholders first,
+-- one download per URL handed to every waiting sprite, sizes kept, failures logged, masked
+-- nodes replaced in their parent, and batch downloads.
+local t = require "testkit"
+
+
+local function copyFile(from, to)
+    local i = assert(io.open(from, "rb"))
+    local bytes = i:read("*a")
+    i:close()
+    local o = assert(io.open(to, "wb"))
+    o:write(bytes)
+    o:close()
+end
+
+local function near(a, b) return math.abs(a - b) < 0.01 end
+
+local function logged(part)
+    for _, l in ipairs(t.log()) do
+        if l:find(part, 1, true) then return true end
+    end
+    return false
+end
+
+local files = CCFileUtils:sharedFileUtils()
+local heroPng = files:fullPathForFilename("hero_walk.png")  -- 192 x 48
+local root = os.tmpname()
+os.remove(root)
+os.execute("mkdir -p '" .. root .. "/img'")
+copyFile(heroPng, root .. "/img/hero.png")
+copyFile(heroPng, root .. "/img/icon.png")
+copyFile(heroPng, root .. "/img/masked.png")
+copyFile(heroPng, root .. "/img/batch1.png")
+copyFile(heroPng, root .. "/img/batch2.png")
+local _, _, httpPort = t.devserver { httpRoot = root }
+local base = "http://127.0.0.1:" .. tostring(httpPort)
+
+local tools = CCGameTools:getInstance()
+tools:setRootUrl(base)
+local cache = FileTools:sharedFileTools():getDownloadDir()
+os.execute("rm -rf '" .. cache .. "/img'")  -- what an earlier run downloaded
+CCSpriteFrameCache:sharedSpriteFrameCache():addSpriteFramesWithFile("hero_walk.plist")
+
+-- How many requests the dev server got for a path (read with the HTTP client itself).
+local function hits(path)
+    local count
+    local r = CCHttpRequest:new()
+    r:setRequestType(CCHttpRequest.kHttpGet)
+    r:setUrl(base .. "/_dev/hits?path=" .. path)
+    r:setResponseCallbackHandle(function(response) count = tonumber(response:getResponseString()) end)
+    CCHttpClient:getInstance():send(r)
+    r:release()
+    t.waitUntil(function() return count ~= nil end, 600)
+    return count
+end
+
+t.test("the root URL keeps a trailing slash and the save path follows the URL", function()
+    t.eq(tools:getSavePath(base .. "/img/hero.png"), cache .. "/img/hero.png")
+    t.eq(tools:getSavePath("http://elsewhere.example/a/b.png"), cache .. "/b.png")
+end)
+
+t.test("two sprites of one missing file: one download, both get the image", function()
+    local size = CCSizeMake(40, 40)
+    local a = tools:createSprite("img/hero.png", "0", size)
+    local b = tools:createSprite("img/hero.png", "0", size)
+    t.eq(a:getContentSize().width, 40, "the empty placeholder has the asked size")
+    local scene = CCDirector:sharedDirector():getRunningScene()
+    scene:addChild(a)
+    scene:addChild(b)
+    t.waitUntil(function() return a:getContentSize().width == 192 and b:getContentSize().width == 192 end, 600)
+    t.eq(a:getContentSize().width, 192, "the image's own size")
+    t.ok(near(a:getContentSize().width * a:getScaleX(), 40), "scaled to keep the placeholder's width")
+    t.ok(near(b:getContentSize().height * b:getScaleY(), 40), "and its height")
+    t.eq(hits("/img/hero.png"), 1, "one download for both")
+    t.ok(io.open(cache .. "/img/hero.png", "rb") ~= nil, "saved under the URL's path")
+end)
+
+t.test("a cached file is built at once and scaled to the asked size", function()
+    local s = tools:createSprite("img/hero.png", "", CCSizeMake(100, 50))
+    t.ok(s:getTexture() ~= nil, "no download")
+    t.ok(near(s:getContentSize().width * s:getScaleX(), 100), "width 100")
+    t.ok(near(s:getContentSize().height * s:getScaleY(), 50), "height 50")
+    local viaUrl = tools:createSpriteWithUrl(base .. "/img/hero.png", "")
+    t.ok(viaUrl:getTexture() ~= nil)
+    t.ok(logged("createSpriteWithUrl!!!"), "logged")
+    local touch = tools:createMySprite("img/hero.png")
+    t.eq(tolua.type(touch), "MySprite")
+end)
+
+t.test("a missing file on the server leaves the placeholder and logs the URL", function()
+    local s = tools:createSprite("img/none.png", "hero_walk.png", CCSizeMake(0, 0))
+    CCDirector:sharedDirector():getRunningScene():addChild(s)
+    t.eq(s:getContentSize().width, 192, "the placeholder image")
+    t.waitUntil(function() return logged("download failed1 " .. base .. "/img/none.png") end, 600)
+    t.eq(s:getContentSize().width, 192, "still the placeholder")
+    t.ok(io.open(cache .. "/img/none.png", "rb") == nil, "no file")
+end)
+
+t.test("a masked node waiting for its image is replaced in its parent", function()
+    local parent = CCNode:create()
+    CCDirector:sharedDirector():getRunningScene():addChild(parent)
+    local masked = tools:createMaskSprite("img/masked.png", "hero_walk_0.png")
+    masked:setPosition(ccp(12, 34))
+    parent:addChild(masked)
+    t.eq(masked:getChildrenCount(), 1, "the clipped placeholder")
+    t.waitUntil(function() return parent:getChildren():objectAtIndex(0) ~= masked end, 600)
+    t.eq(parent:getChildrenCount(), 1, "one node in its place")
+    local now = tolua.cast(parent:getChildren():objectAtIndex(0), "CCNode")
+    t.eq(now:getPositionX(), 12)
+    t.eq(now:getPositionY(), 34)
+end)
+
+t.test("batch downloads: available files are not queued, an empty batch completes at once", function()
+    tools:addDownloadFile("img/hero.png")
+    t.eq(tools:isNeedDownload(), false)
+    local done
+    tools:beginDownload(function() end, function(ok) done = ok end)
+    t.eq(done, true, "at once")
+
+    tools:addDownloadFile("img/batch1.png")
+    tools:addDownloadFile("img/batch2.png")
+    t.eq(tools:isNeedDownload(), true)
+    local fractions = {}
+    done = nil
+    tools:beginDownload(function(fraction, speed)
+        fractions[#fractions + 1] = fraction
+        t.ok(speed >= 0, "speed")
+    end, function(ok) done = ok end)
+    t.waitUntil(function() return done ~= nil end, 600)
+    t.eq(done, true)
+    t.eq(tools:isNeedDownload(), false)
+    t.ok(#fractions > 0, "progress reported")
+    for _, f in ipairs(fractions) do t.ok(f >= 0 and f <= 1, "fraction " .. f) end
+    t.ok(io.open(cache .. "/img/batch2.png", "rb") ~= nil, "saved")
+
+    tools:addDownloadFile("img/absent.png")
+    done = nil
+    tools:beginDownload(function() end, function(ok) done = ok end)
+    t.waitUntil(function() return done ~= nil end, 600)
+    t.eq(done, false, "a failed file fails the batch")
+    t.ok(logged("download failed2222--" .. base .. "/img/absent.png"))
+end)
+
+os.execute("rm -rf '" .. root .. "'")
