@@ -21,10 +21,14 @@ void CCActionManager::deleteElement(Element* pElement) {
         m_elements[pElement->slot] = nullptr;
         ++m_nHoles;
     }
-    CCArray* actions = pElement->actions;
+    // The actions are let go after the element is gone: their destructors may reach this
+    // manager again.
+    std::vector<CCObject*> actions;
+    actions.swap(pElement->actions.data);
     CCObject* target = pElement->target;
     delete pElement;
-    actions->release();
+    for (CCObject* action : actions)
+        action->release();
     target->release();
     if (!m_bUpdating && m_nHoles > 16 && m_nHoles * 4 > m_elements.size())
         compact();
@@ -83,7 +87,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
     if (previous && previous != pTarget) {
         auto held = m_targets.find(previous);
         if (held != m_targets.end()) {
-            unsigned int index = held->second->actions->indexOfObject(pAction);
+            unsigned int index = held->second->actions.indexOfObject(pAction);
             if (index != CC_INVALID_INDEX) {
                 CCLog("runAction: the action leaves the node it was running on");
                 pAction->retain();
@@ -98,7 +102,6 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
     if (it == m_targets.end()) {
         pElement = new Element();
         pElement->target = pTarget;
-        pElement->actions = new CCArray(4);
         pElement->actionIndex = 0;
         pElement->currentAction = nullptr;
         pElement->currentActionSalvaged = false;
@@ -111,11 +114,11 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
         pElement = it->second;
     }
 
-    (void)CCCheckArg(!pElement->actions->containsObject(pAction),
+    (void)CCCheckArg(!pElement->actions.containsObject(pAction),
                      "runAction: the action is already running");
-    if (pElement->actions->containsObject(pAction))
+    if (pElement->actions.containsObject(pAction))
         return;
-    pElement->actions->addObject(pAction);
+    pElement->actions.addObject(pAction);
     pAction->startWithTarget(pTarget);
 }
 
@@ -134,12 +137,12 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget) {
     if (it == m_targets.end())
         return;
     Element* pElement = it->second;
-    if (pElement->currentAction && pElement->actions->containsObject(pElement->currentAction) &&
+    if (pElement->currentAction && pElement->actions.containsObject(pElement->currentAction) &&
         !pElement->currentActionSalvaged) {
         pElement->currentAction->retain();
         pElement->currentActionSalvaged = true;
     }
-    pElement->actions->removeAllObjects();
+    pElement->actions.removeAllObjects();
     if (m_pCurrentTarget == pElement) {
         m_bCurrentTargetSalvaged = true;
     } else {
@@ -154,23 +157,23 @@ void CCActionManager::removeAction(CCAction* pAction) {
     auto it = m_targets.find(pTarget);
     if (it == m_targets.end())
         return;
-    unsigned int i = it->second->actions->indexOfObject(pAction);
+    unsigned int i = it->second->actions.indexOfObject(pAction);
     if (i != CC_INVALID_INDEX)
         removeActionAtIndex(i, it->second);
 }
 
 void CCActionManager::removeActionAtIndex(unsigned int uIndex, Element* pElement) {
-    CCAction* pAction = static_cast<CCAction*>(pElement->actions->objectAtIndex(uIndex));
+    CCAction* pAction = static_cast<CCAction*>(pElement->actions.objectAtIndex(uIndex));
     if (pAction == pElement->currentAction && !pElement->currentActionSalvaged) {
         pElement->currentAction->retain();
         pElement->currentActionSalvaged = true;
     }
-    pElement->actions->removeObjectAtIndex(uIndex, true);
+    pElement->actions.removeObjectAtIndex(uIndex, true);
     // Keep a running loop on the action that moved into the removed slot (may wrap; the
     // loop's increment brings it back).
     if (pElement->actionIndex >= uIndex)
         pElement->actionIndex--;
-    if (pElement->actions->count() == 0) {
+    if (pElement->actions.count() == 0) {
         if (m_pCurrentTarget == pElement) {
             m_bCurrentTargetSalvaged = true;
         } else {
@@ -184,9 +187,9 @@ void CCActionManager::removeActionByTag(unsigned int tag, CCObject* pTarget) {
     if (it == m_targets.end())
         return;
     Element* pElement = it->second;
-    unsigned int limit = pElement->actions->count();
+    unsigned int limit = pElement->actions.count();
     for (unsigned int i = 0; i < limit; ++i) {
-        CCAction* pAction = static_cast<CCAction*>(pElement->actions->objectAtIndex(i));
+        CCAction* pAction = static_cast<CCAction*>(pElement->actions.objectAtIndex(i));
         if (pAction->getTag() == (int)tag && pAction->getOriginalTarget() == pTarget) {
             removeActionAtIndex(i, pElement);
             break;
@@ -199,7 +202,7 @@ CCAction* CCActionManager::getActionByTag(unsigned int tag, CCObject* pTarget) {
     if (it == m_targets.end())
         return nullptr;
     CCObject* obj;
-    CCARRAY_FOREACH(it->second->actions, obj) {
+    CCARRAY_FOREACH(&it->second->actions, obj) {
         CCAction* pAction = static_cast<CCAction*>(obj);
         if (pAction->getTag() == (int)tag)
             return pAction;
@@ -209,7 +212,21 @@ CCAction* CCActionManager::getActionByTag(unsigned int tag, CCObject* pTarget) {
 
 unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* pTarget) {
     auto it = m_targets.find(pTarget);
-    return it == m_targets.end() ? 0 : it->second->actions->count();
+    return it == m_targets.end() ? 0 : it->second->actions.count();
+}
+
+// The elements, their actions and targets are spread over the heap: the next ones are asked
+// for while this one runs (the element two ahead, what the next one points to), which hides
+// most of the wait for memory in a frame of thousands of targets.
+void CCActionManager::prefetchAhead(size_t i) const {
+    if (i + 2 < m_elements.size() && m_elements[i + 2])
+        __builtin_prefetch(m_elements[i + 2]);
+    if (i + 1 < m_elements.size() && m_elements[i + 1]) {
+        const Element* next = m_elements[i + 1];
+        __builtin_prefetch(next->target);
+        if (!next->actions.data.empty())
+            __builtin_prefetch(next->actions.data[0]);
+    }
 }
 
 void CCActionManager::update(float dt) {
@@ -219,16 +236,17 @@ void CCActionManager::update(float dt) {
     m_bUpdating = true;
     for (size_t i = 0; i < m_elements.size(); ++i) {
         Element* elt = m_elements[i];
+        prefetchAhead(i);
         if (!elt)
             continue;
         m_pCurrentTarget = elt;
         m_bCurrentTargetSalvaged = false;
 
         if (!elt->paused) {
-            for (elt->actionIndex = 0; elt->actionIndex < elt->actions->count();
+            for (elt->actionIndex = 0; elt->actionIndex < elt->actions.count();
                  elt->actionIndex++) {
                 elt->currentAction =
-                    static_cast<CCAction*>(elt->actions->objectAtIndex(elt->actionIndex));
+                    static_cast<CCAction*>(elt->actions.objectAtIndex(elt->actionIndex));
                 if (elt->currentAction == nullptr)
                     continue;
                 elt->currentActionSalvaged = false;
@@ -242,7 +260,7 @@ void CCActionManager::update(float dt) {
                     CCAction* pAction = elt->currentAction;
                     elt->currentAction = nullptr;
                     // From this target's list (the action's own target may have changed).
-                    unsigned int index = elt->actions->indexOfObject(pAction);
+                    unsigned int index = elt->actions.indexOfObject(pAction);
                     if (index != CC_INVALID_INDEX)
                         removeActionAtIndex(index, elt);
                 }
@@ -251,7 +269,7 @@ void CCActionManager::update(float dt) {
         }
 
         m_pCurrentTarget = nullptr;
-        if (m_bCurrentTargetSalvaged && elt->actions->count() == 0)
+        if (m_bCurrentTargetSalvaged && elt->actions.count() == 0)
             deleteElement(elt);
     }
     m_pCurrentTarget = nullptr;

@@ -34,9 +34,10 @@ public:
 
     virtual void update(float dt);
 
+    // One target's actions, kept in the element itself (one allocation, read every frame).
     struct Element {
         CCObject* target;
-        CCArray* actions;
+        CCArray actions;
         unsigned int actionIndex;
         CCAction* currentAction;
         bool currentActionSalvaged;
@@ -48,6 +49,7 @@ protected:
     void removeActionAtIndex(unsigned int uIndex, Element* pElement);
     void deleteElement(Element* pElement);
     void compact();
+    void prefetchAhead(size_t i) const;
 
     // Elements in order of arrival; removed slots are null until compacted.
     std::vector<Element*> m_elements;

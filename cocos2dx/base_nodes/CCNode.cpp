@@ -85,37 +85,39 @@ static int subtreeHeight(CCNode* node, int limit) {
 static unsigned int s_globalOrderOfArrival = 1;
 
 CCNode::CCNode(void)
-    : m_fRotationX(0.0f),
-      m_fRotationY(0.0f),
+    : m_obPosition(CCPointZero),
       m_fScaleX(1.0f),
       m_fScaleY(1.0f),
-      m_fVertexZ(0.0f),
-      m_obPosition(CCPointZero),
+      m_fRotationX(0.0f),
+      m_fRotationY(0.0f),
       m_fSkewX(0.0f),
       m_fSkewY(0.0f),
       m_obAnchorPointInPoints(CCPointZero),
-      m_obAnchorPoint(CCPointZero),
-      m_obContentSize(CCSizeZero),
-      m_sAdditionalTransform(CCAffineTransformMakeIdentity()),
-      m_sTransform(CCAffineTransformMakeIdentity()),
-      m_sInverse(CCAffineTransformMakeIdentity()),
+      m_fVertexZ(0.0f),
       m_nZOrder(0),
+      m_sTransform(CCAffineTransformMakeIdentity()),
       m_pChildren(nullptr),
-      m_pParent(nullptr),
-      m_nTag(kCCNodeTagInvalid),
-      m_pUserData(nullptr),
-      m_pUserObject(nullptr),
-      m_pShaderProgram(nullptr),
-      m_eGLServerState(ccGLServerState(0)),
       m_uOrderOfArrival(0),
-      m_bRunning(false),
+      m_bVisible(true),
       m_bTransformDirty(true),
       m_bInverseDirty(true),
       m_bAdditionalTransformDirty(false),
-      m_bVisible(true),
       m_bIgnoreAnchorPointForPosition(false),
       m_bReorderChildDirty(false),
       m_bChildListForeign(false),
+      m_bRunning(false),
+      m_pParent(nullptr),
+      m_obAnchorPoint(CCPointZero),
+      m_obContentSize(CCSizeZero),
+      m_sAdditionalTransform(CCAffineTransformMakeIdentity()),
+      m_sInverse(CCAffineTransformMakeIdentity()),
+      m_nTag(kCCNodeTagInvalid),
+      m_eGLServerState(ccGLServerState(0)),
+      m_pUserData(nullptr),
+      m_pUserObject(nullptr),
+      m_pShaderProgram(nullptr),
+      m_pScheduler(nullptr),
+      m_pActionManager(nullptr),
       m_nScriptHandler(0),
       m_nUpdateScriptHandler(0) {
     CCDirector* director = CCDirector::sharedDirector();
@@ -607,6 +609,15 @@ void CCNode::sortAllChildren() {
 
 // Drawing
 
+// A frame walks thousands of nodes spread over the heap; asking for the next one while this one
+// is drawn hides most of the wait for memory.
+static inline void prefetchEntry(const std::vector<CCObject*>& v, size_t i) {
+    if (i < v.size()) {
+        __builtin_prefetch(v[i]);
+        __builtin_prefetch(reinterpret_cast<const char*>(v[i]) + 64);
+    }
+}
+
 void CCNode::draw() {}
 
 void CCNode::visit() {
@@ -624,6 +635,7 @@ void CCNode::visit() {
         const std::vector<CCObject*>& v = children->data;
         size_t i = 0;
         for (; i < v.size(); ++i) {
+            prefetchEntry(v, i + 1);
             CCNode* pNode = ownChild(v[i]);
             if (!pNode)
                 continue;
@@ -633,6 +645,7 @@ void CCNode::visit() {
         }
         draw();
         for (; i < v.size(); ++i) {
+            prefetchEntry(v, i + 1);
             if (CCNode* pNode = ownChild(v[i]))
                 pNode->visit();
         }
@@ -885,12 +898,13 @@ CCAffineTransform CCNode::nodeToParentTransform(void) {
         // Rotation around the anchor point; rotation x and y differ for the skew-like look.
         float cx = 1, sx = 0, cy = 1, sy = 0;
         if (m_fRotationX || m_fRotationY) {
-            float radiansX = -CC_DEGREES_TO_RADIANS(m_fRotationX);
-            float radiansY = -CC_DEGREES_TO_RADIANS(m_fRotationY);
-            cx = cosf(radiansX);
-            sx = sinf(radiansX);
-            cy = cosf(radiansY);
-            sy = sinf(radiansY);
+            sincosf(-CC_DEGREES_TO_RADIANS(m_fRotationX), &sx, &cx);
+            if (m_fRotationY == m_fRotationX) {
+                sy = sx;
+                cy = cx;
+            } else {
+                sincosf(-CC_DEGREES_TO_RADIANS(m_fRotationY), &sy, &cy);
+            }
         }
 
         bool needsSkewMatrix = (m_fSkewX || m_fSkewY);

@@ -217,40 +217,43 @@ private:
     }
 
 protected:
-    float m_fRotationX;
-    float m_fRotationY;
+    // What every frame's update, visit and transform read comes first, within the node's first
+    // two cache lines; the rest follows.
+    CCPoint m_obPosition;
     float m_fScaleX;
     float m_fScaleY;
-    float m_fVertexZ;
-    CCPoint m_obPosition;
+    float m_fRotationX;
+    float m_fRotationY;
     float m_fSkewX;
     float m_fSkewY;
     CCPoint m_obAnchorPointInPoints;
-    CCPoint m_obAnchorPoint;
-    CCSize m_obContentSize;
-    CCAffineTransform m_sAdditionalTransform;
-    CCAffineTransform m_sTransform;
-    CCAffineTransform m_sInverse;
+    float m_fVertexZ;
     int m_nZOrder;
+    CCAffineTransform m_sTransform;
     CCArray* m_pChildren;
-    CCNode* m_pParent;
-    int m_nTag;
-    void* m_pUserData;
-    CCObject* m_pUserObject;
-    CCGLProgram* m_pShaderProgram;
-    ccGLServerState m_eGLServerState;
     unsigned int m_uOrderOfArrival;
-    CCScheduler* m_pScheduler;
-    CCActionManager* m_pActionManager;
-    bool m_bRunning;
+    bool m_bVisible;
     bool m_bTransformDirty;
     bool m_bInverseDirty;
     bool m_bAdditionalTransformDirty;
-    bool m_bVisible;
     bool m_bIgnoreAnchorPointForPosition;
     bool m_bReorderChildDirty;
     // A script added to the child list: its entries are checked when read.
     bool m_bChildListForeign;
+    bool m_bRunning;
+    CCNode* m_pParent;
+
+    CCPoint m_obAnchorPoint;
+    CCSize m_obContentSize;
+    CCAffineTransform m_sAdditionalTransform;
+    CCAffineTransform m_sInverse;
+    int m_nTag;
+    ccGLServerState m_eGLServerState;
+    void* m_pUserData;
+    CCObject* m_pUserObject;
+    CCGLProgram* m_pShaderProgram;
+    CCScheduler* m_pScheduler;
+    CCActionManager* m_pActionManager;
     int m_nScriptHandler;
     int m_nUpdateScriptHandler;
     ccScriptType m_eScriptType;

@@ -434,3 +434,26 @@ TEST(NodeTree, DepthIsBoundedAndLongChainsFreeWithoutRecursion) {
     CCLogSetSink(nullptr);
     drain();
 }
+
+// The rotation part of the transform, for equal and different x and y rotations: the same
+// numbers as the sine and cosine of each angle taken one by one.
+TEST(NodeTransform, RotationMatchesSineAndCosineOfEachAngle) {
+    const float kToRadians = 0.01745329252f;
+    struct Case {
+        float rx, ry;
+    } cases[] = {{30, 30}, {-45, -45}, {90, 90}, {30, 60}, {0, 45}, {725, -10}};
+    for (const Case& c : cases) {
+        CCNode* n = CCNode::create();
+        n->setScaleX(2);
+        n->setScaleY(3);
+        n->setRotationX(c.rx);
+        n->setRotationY(c.ry);
+        CCAffineTransform t = n->nodeToParentTransform();
+        float ax = -c.rx * kToRadians, ay = -c.ry * kToRadians;
+        EXPECT_EQ(cosf(ay) * 2, t.a) << c.rx << " " << c.ry;
+        EXPECT_EQ(sinf(ay) * 2, t.b) << c.rx << " " << c.ry;
+        EXPECT_EQ(-sinf(ax) * 3, t.c) << c.rx << " " << c.ry;
+        EXPECT_EQ(cosf(ax) * 3, t.d) << c.rx << " " << c.ry;
+    }
+    drain();
+}

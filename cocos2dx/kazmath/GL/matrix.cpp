@@ -7,6 +7,8 @@ namespace {
 struct MatrixStacks {
     std::vector<kmMat4> stacks[3];
     kmGLEnum mode = KM_GL_MODELVIEW;
+    // The stack of the current mode (every node's visit pushes, multiplies and pops it).
+    std::vector<kmMat4>* current = &stacks[0];
 
     MatrixStacks() { reset(); }
     void reset() {
@@ -18,6 +20,7 @@ struct MatrixStacks {
             s.push_back(identity);
         }
         mode = KM_GL_MODELVIEW;
+        current = &stacks[0];
     }
     std::vector<kmMat4>& stack(kmGLEnum m) {
         switch (m) {
@@ -29,7 +32,7 @@ struct MatrixStacks {
                 return stacks[0];
         }
     }
-    kmMat4& top() { return stack(mode).back(); }
+    kmMat4& top() { return current->back(); }
 };
 
 // Main thread only, like the rest of the scene graph.
@@ -45,19 +48,20 @@ void kmGLFreeAll(void) {
 }
 
 void kmGLPushMatrix(void) {
-    std::vector<kmMat4>& s = state().stack(state().mode);
-    kmMat4 copy = s.back();
-    s.push_back(copy);
+    std::vector<kmMat4>& s = *state().current;
+    s.push_back(s.back());
 }
 
 void kmGLPopMatrix(void) {
-    std::vector<kmMat4>& s = state().stack(state().mode);
+    std::vector<kmMat4>& s = *state().current;
     if (s.size() > 1)
         s.pop_back();
 }
 
 void kmGLMatrixMode(kmGLEnum mode) {
-    state().mode = mode;
+    MatrixStacks& st = state();
+    st.mode = mode;
+    st.current = &st.stack(mode);
 }
 
 void kmGLLoadIdentity(void) {
@@ -100,16 +104,13 @@ unsigned int kmGLStackDepth(kmGLEnum mode) {
     return (unsigned int)state().stack(mode).size();
 }
 
+// In place: each row reads its four entries before writing them, and no row reads another's.
 void kmGLMultAffine(float a, float b, float c, float d, float tx, float ty, float z) {
     kmScalar* m = state().top().mat;
-    kmScalar r[16];
     for (int row = 0; row < 4; ++row) {
         kmScalar c0 = m[row], c1 = m[4 + row], c2 = m[8 + row], c3 = m[12 + row];
-        r[row] = a * c0 + b * c1;
-        r[4 + row] = c * c0 + d * c1;
-        r[8 + row] = c2;
-        r[12 + row] = tx * c0 + ty * c1 + z * c2 + c3;
+        m[row] = a * c0 + b * c1;
+        m[4 + row] = c * c0 + d * c1;
+        m[12 + row] = tx * c0 + ty * c1 + z * c2 + c3;
     }
-    for (int i = 0; i < 16; ++i)
-        m[i] = r[i];
 }
