@@ -100,7 +100,6 @@ CCNode::CCNode(void)
       m_uOrderOfArrival(0),
       m_bVisible(true),
       m_bTransformDirty(true),
-      m_bInverseDirty(true),
       m_bAdditionalTransformDirty(false),
       m_bIgnoreAnchorPointForPosition(false),
       m_bReorderChildDirty(false),
@@ -110,7 +109,6 @@ CCNode::CCNode(void)
       m_obAnchorPoint(CCPointZero),
       m_obContentSize(CCSizeZero),
       m_sAdditionalTransform(CCAffineTransformMakeIdentity()),
-      m_sInverse(CCAffineTransformMakeIdentity()),
       m_nTag(kCCNodeTagInvalid),
       m_eGLServerState(ccGLServerState(0)),
       m_pUserData(nullptr),
@@ -178,14 +176,14 @@ float CCNode::getSkewX() {
 }
 void CCNode::setSkewX(float newSkewX) {
     m_fSkewX = newSkewX;
-    m_bTransformDirty = m_bInverseDirty = true;
+    m_bTransformDirty = true;
 }
 float CCNode::getSkewY() {
     return m_fSkewY;
 }
 void CCNode::setSkewY(float newSkewY) {
     m_fSkewY = newSkewY;
-    m_bTransformDirty = m_bInverseDirty = true;
+    m_bTransformDirty = true;
 }
 
 int CCNode::getZOrder() {
@@ -212,21 +210,21 @@ float CCNode::getRotation() {
 }
 void CCNode::setRotation(float newRotation) {
     m_fRotationX = m_fRotationY = newRotation;
-    m_bTransformDirty = m_bInverseDirty = true;
+    m_bTransformDirty = true;
 }
 float CCNode::getRotationX() {
     return m_fRotationX;
 }
 void CCNode::setRotationX(float fRotationX) {
     m_fRotationX = fRotationX;
-    m_bTransformDirty = m_bInverseDirty = true;
+    m_bTransformDirty = true;
 }
 float CCNode::getRotationY() {
     return m_fRotationY;
 }
 void CCNode::setRotationY(float fRotationY) {
     m_fRotationY = fRotationY;
-    m_bTransformDirty = m_bInverseDirty = true;
+    m_bTransformDirty = true;
 }
 
 float CCNode::getScale(void) {
@@ -234,26 +232,26 @@ float CCNode::getScale(void) {
 }
 void CCNode::setScale(float scale) {
     m_fScaleX = m_fScaleY = scale;
-    m_bTransformDirty = m_bInverseDirty = true;
+    m_bTransformDirty = true;
 }
 void CCNode::setScale(float fScaleX, float fScaleY) {
     m_fScaleX = fScaleX;
     m_fScaleY = fScaleY;
-    m_bTransformDirty = m_bInverseDirty = true;
+    m_bTransformDirty = true;
 }
 float CCNode::getScaleX() {
     return m_fScaleX;
 }
 void CCNode::setScaleX(float newScaleX) {
     m_fScaleX = newScaleX;
-    m_bTransformDirty = m_bInverseDirty = true;
+    m_bTransformDirty = true;
 }
 float CCNode::getScaleY() {
     return m_fScaleY;
 }
 void CCNode::setScaleY(float newScaleY) {
     m_fScaleY = newScaleY;
-    m_bTransformDirty = m_bInverseDirty = true;
+    m_bTransformDirty = true;
 }
 
 const CCPoint& CCNode::getPosition() {
@@ -261,7 +259,7 @@ const CCPoint& CCNode::getPosition() {
 }
 void CCNode::setPosition(const CCPoint& newPosition) {
     m_obPosition = newPosition;
-    m_bTransformDirty = m_bInverseDirty = true;
+    m_bTransformDirty = true;
 }
 void CCNode::getPosition(float* x, float* y) {
     *x = m_obPosition.x;
@@ -308,7 +306,7 @@ void CCNode::setAnchorPoint(const CCPoint& point) {
         m_obAnchorPoint = point;
         m_obAnchorPointInPoints = ccp(m_obContentSize.width * m_obAnchorPoint.x,
                                       m_obContentSize.height * m_obAnchorPoint.y);
-        m_bTransformDirty = m_bInverseDirty = true;
+        m_bTransformDirty = true;
     }
 }
 
@@ -320,7 +318,7 @@ void CCNode::setContentSize(const CCSize& size) {
         m_obContentSize = size;
         m_obAnchorPointInPoints = ccp(m_obContentSize.width * m_obAnchorPoint.x,
                                       m_obContentSize.height * m_obAnchorPoint.y);
-        m_bTransformDirty = m_bInverseDirty = true;
+        m_bTransformDirty = true;
     }
 }
 
@@ -361,7 +359,7 @@ bool CCNode::isIgnoreAnchorPointForPosition() {
 void CCNode::ignoreAnchorPointForPosition(bool newValue) {
     if (newValue != m_bIgnoreAnchorPointForPosition) {
         m_bIgnoreAnchorPointForPosition = newValue;
-        m_bTransformDirty = m_bInverseDirty = true;
+        m_bTransformDirty = true;
     }
 }
 
@@ -946,12 +944,10 @@ void CCNode::setAdditionalTransform(const CCAffineTransform& additionalTransform
     m_bAdditionalTransformDirty = true;
 }
 
+// Computed at each call (one inversion): a cached inverse went stale when only the additional
+// transform changed.
 CCAffineTransform CCNode::parentToNodeTransform(void) {
-    if (m_bInverseDirty) {
-        m_sInverse = CCAffineTransformInvert(nodeToParentTransform());
-        m_bInverseDirty = false;
-    }
-    return m_sInverse;
+    return CCAffineTransformInvert(nodeToParentTransform());
 }
 
 CCAffineTransform CCNode::nodeToWorldTransform() {

@@ -234,7 +234,6 @@ protected:
     unsigned int m_uOrderOfArrival;
     bool m_bVisible;
     bool m_bTransformDirty;
-    bool m_bInverseDirty;
     bool m_bAdditionalTransformDirty;
     bool m_bIgnoreAnchorPointForPosition;
     bool m_bReorderChildDirty;
@@ -246,7 +245,6 @@ protected:
     CCPoint m_obAnchorPoint;
     CCSize m_obContentSize;
     CCAffineTransform m_sAdditionalTransform;
-    CCAffineTransform m_sInverse;
     int m_nTag;
     ccGLServerState m_eGLServerState;
     void* m_pUserData;

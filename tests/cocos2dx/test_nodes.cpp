@@ -457,3 +457,21 @@ TEST(NodeTransform, RotationMatchesSineAndCosineOfEachAngle) {
     }
     drain();
 }
+
+// The parent-to-node transform is the inverse of the node-to-parent one, also after only the
+// additional transform changed.
+TEST(NodeTransform, ParentToNodeFollowsTheAdditionalTransform) {
+    CCNode* n = CCNode::create();
+    n->setPosition(ccp(10, 20));
+    CCAffineTransform before = n->parentToNodeTransform();
+    EXPECT_FLOAT_EQ(-10, before.tx);
+    n->setAdditionalTransform(CCAffineTransformMake(2, 0, 0, 2, 5, 0));
+    CCAffineTransform forward = n->nodeToParentTransform();
+    CCAffineTransform inverse = n->parentToNodeTransform();
+    CCAffineTransform product = CCAffineTransformConcat(forward, inverse);
+    EXPECT_NEAR(1, product.a, 1e-6);
+    EXPECT_NEAR(0, product.tx, 1e-5);
+    EXPECT_NEAR(0, product.ty, 1e-5);
+    EXPECT_NEAR(0.5f, inverse.a, 1e-6);
+    drain();
+}
