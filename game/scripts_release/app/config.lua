@@ -6,8 +6,22 @@ local M = {}
 M.gameHost = "127.0.0.1"
 M.gamePort = 7000
 
--- The name the client introduces itself with in the hello message.
-M.playerName = "lantern-bearer"
+-- The account the client logs in with: the dev server's demo account unless the environment
+-- names another (BRIGHTMOOR_ACCOUNT, BRIGHTMOOR_PASSWORD). The login screen remembers the
+-- account name the player chose; the password is never stored.
+M.account = os.getenv("BRIGHTMOOR_ACCOUNT") or "lantern-bearer"
+M.password = os.getenv("BRIGHTMOOR_PASSWORD") or "moorlight"
+
+-- The game port can come from the environment too (BRIGHTMOOR_GAME_PORT; make run sets it).
+M.gamePort = tonumber(os.getenv("BRIGHTMOOR_GAME_PORT") or "") or M.gamePort
+
+-- The server list of the login screen (made when it is shown, so a changed gamePort counts).
+function M.serverList()
+    return {
+        { name = "Lantern moor (local)", host = M.gameHost, port = M.gamePort },
+        { name = "Far moor (closed)", host = "127.0.0.1", port = 1 },
+    }
+end
 
 -- Seconds between clock requests once the server has answered the first one.
 M.timeRequestInterval = 10

@@ -83,6 +83,25 @@ end
 
 -- Sets the hero pacing between x = fromX and x = toX on the line y, starting at fromX
 -- heading right. The walk takes (toX - fromX) / SPEED seconds each way.
+M.face = face
+
+-- Walks the hero in a straight line to (x, y) at his speed, facing the way he goes; a walk
+-- given before the last one ended replaces it. onArrive() runs when he is there.
+M.WALK_TAG = 77
+function M.walkTo(hero, x, y, onArrive)
+    hero:stopActionByTag(M.WALK_TAG)
+    local from = ccp(hero:getPositionX(), hero:getPositionY())
+    local distance = math.sqrt((x - from.x) ^ 2 + (y - from.y) ^ 2)
+    if math.abs(x - from.x) > 1 then face(hero, x < from.x) end
+    local steps = CCArray:create()
+    steps:addObject(CCMoveTo:create(distance / M.SPEED, ccp(x, y)))
+    steps:addObject(CCCallFunc:create(function() if onArrive then onArrive() end end))
+    local walk = CCSequence:create(steps)
+    walk:setTag(M.WALK_TAG)
+    hero:runAction(walk)
+    return distance / M.SPEED
+end
+
 function M.pace(hero, fromX, toX, y)
     hero:setPosition(ccp(fromX, y))
     local duration = (toX - fromX) / M.SPEED

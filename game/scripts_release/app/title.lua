@@ -5,6 +5,7 @@ local config = require "app.config"
 local backdrop = require "app.backdrop"
 local hero = require "app.hero"
 local net = require "app.net"
+local login = require "app.login"
 
 local M = {}
 
@@ -147,9 +148,9 @@ function M.createScene()
         layer:addChild(walker, 2, M.HERO_TAG)
     end
 
-    local journey = panel("The moor gate",
-        "The gate opens at dusk. Follow the lantern road north, past the broken tower.\n\n" ..
-        "(The world itself is not part of this demo.)")
+    local link = net.open(config.gameHost, config.gamePort, nil, login.rememberedAccount())
+    local journey = login.create(link, M.PANEL_X, M.PANEL_Y, M.PANEL_W, M.PANEL_H)
+    M.login = journey
     local credits = panel("Credits",
         "Brightmoor native client demo.\nArt drawn by tools/art/make_title_art.py.\n" ..
         "Fonts: DejaVu.")
@@ -164,10 +165,11 @@ function M.createScene()
     layer:addChild(status, 4, M.STATUS_TAG)
     local light = CCDrawNode:create()
     layer:addChild(light, 4, M.STATUS_LIGHT_TAG)
-    local function showLink(link)
-        status:setString(M.statusText(link))
+    local function showLink(l)
+        status:setString(M.statusText(l))
         light:clear()
-        light:drawDot(ccp(26, 26), 6, STATUS_COLORS[link.state] or STATUS_COLORS.offline)
+        light:drawDot(ccp(26, 26), 6, STATUS_COLORS[l.state] or STATUS_COLORS.offline)
+        login.linkChanged(journey, l)
     end
 
     -- Only one panel shows at a time; its button hides it again.
@@ -176,7 +178,6 @@ function M.createScene()
         shown:setVisible(not shown:isVisible())
         log("%s: %s panel %s", M.name, what, shown:isVisible() and "shown" or "hidden")
     end
-    local link
     local items = CCArray:create()
     items:addObject(menuItem("Enter the moor", function() toggle(journey, credits, "journey") end))
     items:addObject(menuItem("Connect", function()
@@ -190,7 +191,7 @@ function M.createScene()
     layer:addChild(menu, 3, M.MENU_TAG)
 
     -- The server link, polled every frame while the scene runs.
-    link = net.open(config.gameHost, config.gamePort, showLink)
+    link.onChange = showLink
     showLink(link)
     M.link = link
     local scheduler = CCDirector:sharedDirector():getScheduler()
@@ -198,7 +199,7 @@ function M.createScene()
     scene:registerScriptHandler(function(event)
         if event == "exit" then
             scheduler:unscheduleScriptEntry(entry)
-            link:close()
+            if not link.keep then link:close() end
         end
     end)
 

@@ -1,0 +1,179 @@
+-- The map scene: the moor drawn from its map configuration ("Terrain/moor.bin", read with
+-- FileTools getInstanceConfig), the hero walking to where the player taps (water and stones
+-- stop him), the hero's portrait in a round mask, the chat panel, the inventory and the
+-- status line with the server clock.
+--
+--   local scene = map.createScene(link)   -- link: the online link of the title scene
+local config = require "app.config"
+local hero = require "app.hero"
+local net = require "app.net"
+local chat = require "app.chat"
+local inventory = require "app.inventory"
+
+local M = {}
+M.name = "app.map"
+M.MAP = "moor"
+M.TILE_KINDS = { [0] = "grass", "path", "water", "stone" }
+M.BLOCKED = { water = true, stone = true }
+
+M.LAYER_TAG = 1
+M.TILES_TAG = 2
+M.HERO_TAG = 3
+M.CHAT_TAG = 4
+M.INVENTORY_TAG = 5
+M.MENU_TAG = 6
+M.STATUS_TAG = 7
+M.PORTRAIT_TAG = 8
+
+local function log(fmt, ...)
+    game_log(string.format(fmt, ...))
+end
+
+-- The map configuration as a table, or nil and the reason.
+function M.load(name)
+    local packet = FileTools:sharedFileTools():getInstanceConfig(name)
+    if not packet then return nil, "no map configuration Terrain/" .. name .. ".bin" end
+    local map = {}
+    map.width, map.height, map.tile = packet:readInt(), packet:readInt(), packet:readInt()
+    if map.width < 1 or map.height < 1 or map.width * map.height > 100000 or map.tile < 1 or
+        packet:size() < map.width * map.height + 10 then
+        packet:release()
+        return nil, "map configuration " .. name .. " is damaged"
+    end
+    map.tiles = {}
+    for i = 1, map.width * map.height do
+        map.tiles[i] = M.TILE_KINDS[packet:readChar()] or "grass"
+    end
+    map.spawnX, map.spawnY = packet:readInt(), packet:readInt()
+    map.name = packet:readString(packet:readShort())
+    packet:release()
+    return map
+end
+
+-- The kind of the tile under a point of the map, or nil outside it.
+function M.tileAt(map, x, y)
+    local tx, ty = math.floor(x / map.tile), math.floor(y / map.tile)
+    if tx < 0 or ty < 0 or tx >= map.width or ty >= map.height then return nil end
+    return map.tiles[ty * map.width + tx + 1]
+end
+
+local function tiles(map)
+    local cache = CCSpriteFrameCache:sharedSpriteFrameCache()
+    cache:addSpriteFramesWithFile("moor_tiles.plist")
+    local batch = CCSpriteBatchNode:create("moor_tiles.png", map.width * map.height)
+    for i, kind in ipairs(map.tiles) do
+        local tx, ty = (i - 1) % map.width, math.floor((i - 1) / map.width)
+        local sprite = CCSprite:createWithSpriteFrameName("tile_" .. kind .. ".png")
+        sprite:setAnchorPoint(ccp(0, 0))
+        sprite:setPosition(ccp(tx * map.tile, ty * map.tile))
+        batch:addChild(sprite)
+    end
+    return batch
+end
+
+local function button(text, onTap)
+    local label = CCLabelTTF:create(text, config.textFont, 24)
+    label:setFontFillColor(ccc3(240, 232, 214), false)
+    label:enableStroke(ccc3(30, 20, 40), 2, true)
+    local item = CCMenuItemLabel:create(label)
+    item:registerScriptTapHandler(onTap)
+    return item
+end
+
+function M.createScene(link)
+    local scene = CCScene:create()
+    local layer = CCLayer:create()
+    scene:addChild(layer, 0, M.LAYER_TAG)
+    local map, why = M.load(M.MAP)
+    if not map then
+        log("%s: %s", M.name, why)
+        local text = CCLabelTTF:create(why, config.uiFont, 22)
+        text:setPosition(ccp(480, 320))
+        layer:addChild(text)
+        return scene
+    end
+    M.current = { map = map, scene = scene }
+    layer:addChild(tiles(map), 0, M.TILES_TAG)
+
+    local walker = hero.create()
+    if walker then
+        walker:setPosition(ccp((map.spawnX + 0.5) * map.tile, map.spawnY * map.tile))
+        layer:addChild(walker, 2, M.HERO_TAG)
+    end
+    M.current.hero = walker
+
+    -- A tap on open ground walks the hero there.
+    layer:registerScriptTouchHandler(function(event, x, y)
+        if event == "began" then return true end
+        if event ~= "ended" or not walker then return end
+        local kind = M.tileAt(map, x, y)
+        if not kind or M.BLOCKED[kind] then
+            log("%s: the hero cannot walk onto %s at %d,%d", M.name, kind or "nothing", x, y)
+            return
+        end
+        local seconds = hero.walkTo(walker, x, y, function()
+            log("%s: the hero arrived at %d,%d", M.name, x, y)
+        end)
+        log("%s: the hero walks to %d,%d (%.1f s)", M.name, x, y, seconds)
+    end)
+    layer:setTouchEnabled(true)
+
+    -- The hero's portrait, cut round.
+    CCSpriteFrameCache:sharedSpriteFrameCache():addSpriteFramesWithFile("items.plist")
+    local face = CCSprite:createWithSpriteFrameName("portrait.png")
+    local portrait = face and MaskedSprite:createMaskedSprite(face, "mask_round.png", 0)
+    if portrait then
+        portrait:setPosition(ccp(48, 640 - 48))
+        layer:addChild(portrait, 5, M.PORTRAIT_TAG)
+    end
+    local title = CCLabelTTF:create(map.name .. "  -  " .. link.account, config.textFont, 20)
+    title:setAnchorPoint(ccp(0, 0.5))
+    title:setPosition(ccp(90, 640 - 48))
+    title:enableStroke(ccc3(20, 16, 30), 2, true)
+    layer:addChild(title, 5)
+
+    local talk = chat.create(link)
+    talk:setPosition(ccp(10, 40))
+    layer:addChild(talk, 5, M.CHAT_TAG)
+    M.current.chat = talk
+
+    local bag = inventory.create()
+    bag:setPosition(ccp(480 - inventory.W / 2, 320 - inventory.H / 2))
+    layer:addChild(bag, 10, M.INVENTORY_TAG)
+    M.current.inventory = bag
+    local menu = CCMenu:createWithItem(button("Inventory", function()
+        if bag:isVisible() then inventory.close(bag) else inventory.open(bag) end
+    end))
+    menu:setPosition(ccp(880, 640 - 40))
+    layer:addChild(menu, 6, M.MENU_TAG)
+
+    local status = CCLabelTTF:create("", config.uiFont, 16)
+    status:setAnchorPoint(ccp(0, 0.5))
+    status:setPosition(ccp(14, 18))
+    layer:addChild(status, 5, M.STATUS_TAG)
+    local function showLink(l)
+        if l.state == "online" then
+            status:setString(string.format("%s  -  server time %s", l.account, net.clockText(l.serverMs)))
+        else
+            status:setString(string.format("%s  -  %s", l.account, l.state))
+        end
+    end
+    link.onChange = showLink
+    link.onPacket = function(_, packet)
+        if packet:type() == net.CHAT_RELAY then chat.receive(talk, packet) end
+    end
+    showLink(link)
+
+    local scheduler = CCDirector:sharedDirector():getScheduler()
+    local entry = scheduler:scheduleScriptFunc(function(dt) link:poll(dt) end, 0, false)
+    scene:registerScriptHandler(function(event)
+        if event == "exit" then
+            scheduler:unscheduleScriptEntry(entry)
+            link.onPacket = nil
+        end
+    end)
+    log("%s: %s (%dx%d tiles) entered", M.name, map.name, map.width, map.height)
+    return scene
+end
+
+return M

@@ -1,0 +1,240 @@
+-- The bundled game played headless against the dev server: log in (the account remembered,
+-- the server chosen from the list, a loading overlay while the keys are derived), the map
+-- scene with its map configuration, walking, chat between two clients, the paged inventory
+-- with grey icons, and the round portrait.
+local t = require "testkit"
+
+local config = require "app.config"
+local title = require "app.title"
+local login = require "app.login"
+local net = require "app.net"
+local map = require "app.map"
+local chat = require "app.chat"
+local inventory = require "app.inventory"
+local hero = require "app.hero"
+
+local devserver = dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") ..
+                         "/support/devserver.lua")
+local pid, port = devserver.start()
+
+local function waitUntil(fn, frames)
+    for _ = 1, frames or 400 do
+        if fn() then return true end
+        t.step(1)
+        os.execute("sleep 0.005")
+    end
+    return fn()
+end
+
+local function hasLine(pattern)
+    for _, line in ipairs(t.log()) do
+        if line:find(pattern) then return true end
+    end
+    return false
+end
+
+local function tapNode(node)
+    local p = node:getParent():convertToWorldSpace(node:getPosition())
+    t.tap(p.x, p.y)
+    t.step(1)
+end
+
+local function startGame()
+    config.gamePort = port
+    dofile(CCFileUtils:sharedFileUtils():fullPathForFilename("main.lua"))
+    t.step(2)
+    return CCDirector:sharedDirector():getRunningScene():getChildByTag(title.LAYER_TAG)
+end
+
+local function menuItem(layer, tag, i)
+    return tolua.cast(layer:getChildByTag(tag):getChildren():objectAtIndex(i), "CCNode")
+end
+
+-- Opens the login panel and taps Set out for server `choice`.
+local function setOut(layer, choice)
+    if not title.login:isVisible() then tapNode(menuItem(layer, title.MENU_TAG, 0)) end
+    t.ok(title.login:isVisible(), "the login panel is shown")
+    login.choose(title.login, choice)
+    tapNode(menuItem(title.login, login.SET_OUT_TAG, 0))
+end
+
+local function enterMap()
+    local layer = startGame()
+    t.ok(waitUntil(function() return title.link.state == "online" end), "the title is online")
+    setOut(layer, 1)
+    t.ok(waitUntil(function() return map.current and
+        CCDirector:sharedDirector():getRunningScene() == map.current.scene end), "in the map scene")
+    return map.current
+end
+
+t.test("log in: the chosen server, the loading overlay, the remembered account", function()
+    CCUserDefault:sharedUserDefault():setStringForKey(login.ACCOUNT_KEY, "")
+    local layer = startGame()
+    waitUntil(function() return title.link.state == "online" end)
+    local account = tolua.cast(title.login:getChildByTag(login.ACCOUNT_TAG), "CCLabelTTF")
+    t.eq(account:getString(), "Account: " .. config.account, "the configured account first")
+
+    t.clearLog()
+    setOut(layer, 2)
+    t.ok(hasLine("app.login: could not set out"), "the closed server fails at once")
+    t.eq(MyProgress:getProgress(), nil, "and the overlay is gone")
+    t.eq(CCDirector:sharedDirector():getRunningScene():getChildByTag(title.LAYER_TAG), layer,
+        "still on the title")
+
+    t.clearLog()
+    map.current = nil
+    login.choose(title.login, 1)
+    local go = menuItem(title.login, login.SET_OUT_TAG, 0)
+    local p = go:getParent():convertToWorldSpace(go:getPosition())
+    t.touch("began", 1, p.x, p.y)
+    t.step(1)
+    t.touch("ended", 1, p.x, p.y)
+    t.ok(MyProgress:getProgress() ~= nil, "the loading overlay shows while the keys are derived")
+    t.ok(waitUntil(function() return map.current ~= nil end), "the map scene comes up")
+    t.step(2)
+    t.eq(MyProgress:getProgress(), nil, "the overlay closed")
+    t.eq(CCUserDefault:sharedUserDefault():getStringForKey(login.ACCOUNT_KEY), config.account,
+        "the account name is remembered")
+    t.ok(hasLine("app.map: The lantern moor %(30x20 tiles%) entered"), "the map configuration was read")
+end)
+
+t.test("connect: keys derived from the password, the server's clock; a wrong password is refused", function()
+    local current = enterMap()
+    local link = title.link
+    t.eq(link.state, "online", "online")
+    t.ok(math.abs(link.serverMs / 1000 - os.time()) < 5, "the server's clock")
+    local status = tolua.cast(current.scene:getChildByTag(map.LAYER_TAG):getChildByTag(map.STATUS_TAG), "CCLabelTTF")
+    t.ok(status:getString():find("server time %d%d:%d%d:%d%d UTC$") ~= nil, "status: " .. status:getString())
+
+    local cases = {
+        { config.account, "not the password", "the server ended the session %(wrong password%?%)" },
+        { "nobody", config.password, "refused: unknown account" },
+    }
+    for _, case in ipairs(cases) do
+        local other = net.open("127.0.0.1", port, nil, case[1], case[2])
+        t.ok(waitUntil(function() other:poll(1 / 60) return other.state == "offline" end),
+            case[1] .. ": offline")
+        t.ok(other.why and other.why:find(case[3]) ~= nil, case[1] .. ": " .. tostring(other.why))
+    end
+end)
+
+t.test("walk: a tap on open ground walks the hero there; water and stones stop him", function()
+    local current = enterMap()
+    local walker = current.hero
+    local x0, y0 = walker:getPositionX(), walker:getPositionY()
+    t.eq(map.tileAt(current.map, x0, y0), "path", "he starts on the path")
+    -- Open ground up and to the right of him.
+    local tx, ty
+    for dy = 150, 300, 32 do
+        for dx = 100, 300, 32 do
+            local kind = map.tileAt(current.map, x0 + dx, y0 + dy)
+            if not tx and (kind == "grass" or kind == "path") then tx, ty = x0 + dx, y0 + dy end
+        end
+    end
+    t.clearLog()
+    t.tap(tx, ty)
+    t.step(1)
+    t.ok(hasLine("app.map: the hero walks to"), "walking: " .. table.concat(t.log(), " | "))
+    t.step(math.ceil(math.sqrt((tx - x0) ^ 2 + (ty - y0) ^ 2) / hero.SPEED * 60) + 5)
+    t.ok(math.abs(walker:getPositionX() - tx) < 1 and math.abs(walker:getPositionY() - ty) < 1,
+        string.format("arrived at %.0f,%.0f", walker:getPositionX(), walker:getPositionY()))
+    t.ok(hasLine("app.map: the hero arrived at"), "arrival logged")
+    t.eq(hero.sprite(walker):isFlipX(), false, "facing right")
+    local x, y = walker:getPositionX(), walker:getPositionY()
+    t.tap(23 * 32 + 16, 14 * 32 + 16)   -- the pond
+    t.step(30)
+    t.ok(hasLine("cannot walk onto water"), "water refused")
+    t.eq(walker:getPositionX(), x, "he stays")
+    t.eq(walker:getPositionY(), y, "he stays")
+end)
+
+t.test("chat: two clients through the dev server", function()
+    local current = enterMap()
+    local panel = current.chat
+    -- A second client: its own connection, the same key hand-over.
+    local other = GameConnection:new_local("127.0.0.1", port)
+    t.eq(other:connect(), 0, "second client connected")
+    other:start()
+    local hello = ProtocolPacket:new(); hello:type(net.HELLO); hello:writeString(config.account)
+    other:sendPacket(hello); hello:release()
+    local challenge
+    waitUntil(function() challenge = other:getPacket() return challenge ~= nil end)
+    t.eq(challenge:type(), net.CHALLENGE, "challenge")
+    challenge:readInt()
+    local sendKey, readKey = net.sessionKeys(config.password, challenge:readString(32))
+    challenge:release()
+    other:sendKey(sendKey); other:readKey(readKey)
+    local say = ProtocolPacket:new(); say:type(net.CHAT); say:writeString("Hail, lantern-bearer!")
+    other:sendPacket(say); say:release()
+    t.ok(waitUntil(function()
+        local lines = chat.lines(panel)
+        return lines[#lines] and lines[#lines]:find("^Wanderer %d+: Hail, lantern%-bearer!$") ~= nil
+    end), "the other client's line shows in the panel")
+
+    tapNode(menuItem(panel, chat.SAY_TAG, 0))
+    local lines = chat.lines(panel)
+    t.eq(lines[#lines], "You: " .. chat.PHRASES[1], "our line shows")
+    local relay
+    waitUntil(function()
+        local p = other:getPacket()
+        if p and p:type() == net.CHAT_RELAY then relay = p end
+        if p and not relay then p:release() end
+        return relay ~= nil
+    end)
+    t.ok(relay ~= nil, "the other client got the relay")
+    relay:readInt()
+    t.eq(relay:readString(relay:size()), chat.PHRASES[1], "with our text")
+    relay:release()
+    other = nil
+    collectgarbage()
+end)
+
+t.test("inventory: pages, grey icons for what is not found, the round portrait", function()
+    local current = enterMap()
+    local layer = current.scene:getChildByTag(map.LAYER_TAG)
+    local bag = current.inventory
+    t.eq(bag:isVisible(), false, "closed at first")
+    tapNode(menuItem(layer, map.MENU_TAG, 0))
+    t.eq(bag:isVisible(), true, "Inventory opens it")
+    t.eq(inventory.page(bag), 1, "on page 1")
+    t.step(1)
+    local function iconPixel(slot)
+        local x, y = inventory.slotPosition(slot)
+        return { t.pixel(bag:getPositionX() + x, bag:getPositionY() + y + 6) }
+    end
+    local sword, shield = iconPixel(2), iconPixel(3)
+    t.ok(math.abs(shield[1] - shield[2]) < 8 and math.abs(shield[2] - shield[3]) < 8,
+        "the shield (not found) is grey: " .. table.concat(shield, ","))
+    t.ok(math.abs(sword[1] - sword[3]) > 4 or math.abs(sword[1] - sword[2]) > 4 or sword[1] > 150,
+        "the sword (found) keeps its colours: " .. table.concat(sword, ","))
+    local arrows = bag:getChildByTag(inventory.MENU_TAG):getChildren()
+    tapNode(tolua.cast(arrows:objectAtIndex(1), "CCNode"))
+    t.eq(inventory.page(bag), 2, "> turns to page 2")
+    tapNode(tolua.cast(arrows:objectAtIndex(1), "CCNode"))
+    t.eq(inventory.page(bag), 2, "and stays on the last page")
+    tapNode(tolua.cast(arrows:objectAtIndex(0), "CCNode"))
+    t.eq(inventory.page(bag), 1, "< goes back")
+    tapNode(tolua.cast(arrows:objectAtIndex(2), "CCNode"))
+    t.eq(bag:isVisible(), false, "x closes it")
+
+    local portrait = layer:getChildByTag(map.PORTRAIT_TAG)
+    t.ok(portrait ~= nil, "the portrait is there")
+    local px, py = portrait:getPositionX(), portrait:getPositionY()
+    t.step(1)
+    -- The portrait's background colour (74, 60, 98) shows inside the circle, not outside it.
+    local function isBackground(c)
+        return math.abs(c[1] - 74) < 12 and math.abs(c[2] - 60) < 12 and math.abs(c[3] - 98) < 12
+    end
+    local inside, outside = 0, 0
+    for i = 0, 15 do
+        local a = i * math.pi / 8
+        if isBackground({ t.pixel(px + 26 * math.cos(a), py + 26 * math.sin(a)) }) then inside = inside + 1 end
+    end
+    for _, d in ipairs({ { -30, -30 }, { 30, -30 }, { -30, 30 }, { 30, 30 } }) do
+        if isBackground({ t.pixel(px + d[1], py + d[2]) }) then outside = outside + 1 end
+    end
+    t.ok(inside >= 4, "the portrait's background inside the circle: " .. inside .. " of 16 points")
+    t.eq(outside, 0, "none of it in the square's corners, outside the circle")
+end)
+
+devserver.stop(pid)
