@@ -11,6 +11,21 @@ end
 
 print("main.lua: starting the demo game")
 
+-- Hot reload (brightmoor --watch): after a module was run again, the scene on screen is built
+-- again from the new code — the map scene keeps its link to the server, anything else goes
+-- back to the title.
+function __HOT_RELOAD__(name)
+    local director = CCDirector:sharedDirector()
+    local map = package.loaded["app.map"]
+    local current = type(map) == "table" and map.current
+    print("main.lua: " .. name .. " reloaded, building the scene again")
+    if current and director:getRunningScene() == current.scene then
+        director:replaceScene(map.createScene(current.link))
+    else
+        director:replaceScene(require("app.title").createScene())
+    end
+end
+
 local title = require "app.title"
 print(string.format("main.lua: required %s (%s)", title.name, title.greeting))
 

@@ -92,7 +92,7 @@ function M.createScene(link)
         layer:addChild(text)
         return scene
     end
-    M.current = { map = map, scene = scene }
+    M.current = { map = map, scene = scene, link = link }
     layer:addChild(tiles(map), 0, M.TILES_TAG)
 
     local walker = hero.create()
@@ -159,9 +159,10 @@ function M.createScene(link)
         end
     end
     link.onChange = showLink
-    link.onPacket = function(_, packet)
+    local function onPacket(_, packet)
         if packet:type() == net.CHAT_RELAY then chat.receive(talk, packet) end
     end
+    link.onPacket = onPacket
     showLink(link)
 
     local scheduler = CCDirector:sharedDirector():getScheduler()
@@ -169,7 +170,8 @@ function M.createScene(link)
     scene:registerScriptHandler(function(event)
         if event == "exit" then
             scheduler:unscheduleScriptEntry(entry)
-            link.onPacket = nil
+            -- A scene built again (hot reload) may have taken the link over already.
+            if link.onPacket == onPacket then link.onPacket = nil end
         end
     end)
     log("%s: %s (%dx%d tiles) entered", M.name, map.name, map.width, map.height)
