@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "DevServerKeys.h"
 #include "DevServerProcess.h"
 #include "GameConnection.h"
 #include "crypto_helper.h"
@@ -119,14 +120,18 @@ Tessel::GameConnection* openEnciphered(int port, Tessel::IOManager* manager = nu
     connection->start();
     ProtocolPacket hello;
     hello.type(1);
+    std::string account = kDevServerTestAccount;
+    hello.writeString(account);
     connection->sendPacket(&hello);
-    ProtocolPacket* keys = waitFor(connection, 2);
-    if (!keys)
+    ProtocolPacket* challenge = waitFor(connection, 2);
+    if (!challenge)
         return connection;
-    keys->readInt();
-    connection->sendKey(keys->readString(32));
-    connection->readKey(keys->readString(32));
-    keys->release();
+    challenge->readInt();
+    std::string sendKey, readKey;
+    devServerSessionKeys(kDevServerTestPassword, challenge->readString(32), sendKey, readKey);
+    connection->sendKey(sendKey);
+    connection->readKey(readKey);
+    challenge->release();
     ProtocolPacket echo;
     echo.type(20);
     connection->sendPacket(&echo);
@@ -293,7 +298,7 @@ bool connectionRate(int port, size_t bytes, int count, int window, RateSample* s
 
 bool plainRate(int port, size_t bytes, int count, int window, RateSample* sample) {
     PlainClient c;
-    if (!pc_connect(&c, port)) {
+    if (!pc_connect(&c, port, kDevServerTestAccount, kDevServerTestPassword)) {
         pc_close(&c);
         return false;
     }
@@ -385,7 +390,7 @@ void BM_PingPongVsPlainClient(benchmark::State& state) {
 
             PlainClient c;
             std::vector<double> plainSamples;
-            if (pc_connect(&c, server.port())) {
+            if (pc_connect(&c, server.port(), kDevServerTestAccount, kDevServerTestPassword)) {
                 std::vector<unsigned char> body(64, 7);
                 for (int i = 0; i < trips; ++i) {
                     auto begin = std::chrono::steady_clock::now();

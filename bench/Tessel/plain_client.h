@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <poll.h>
 #include <string.h>
 #include <sys/socket.h>
@@ -82,8 +83,25 @@ static int pc_read_exact(int fd, unsigned char* p, size_t n) {
     return 1;
 }
 
-// Connects, asks for the keys (type 1 -> type 2) and sets up both cipher contexts once.
-static int pc_connect(struct PlainClient* c, int port) {
+// One session key: the first 32 hex digits of HMAC-SHA1(password, label + nonce).
+static void pc_session_key(const char* password, const char* label, const unsigned char* nonce,
+                           unsigned char key[32]) {
+    unsigned char message[64 + 32], digest[EVP_MAX_MD_SIZE];
+    size_t n = strlen(label);
+    memcpy(message, label, n);
+    memcpy(message + n, nonce, 32);
+    unsigned int length = 0;
+    HMAC(EVP_sha1(), password, (int)strlen(password), message, n + 32, digest, &length);
+    static const char hex[] = "0123456789abcdef";
+    for (int i = 0; i < 16; ++i) {
+        key[2 * i] = (unsigned char)hex[digest[i] >> 4];
+        key[2 * i + 1] = (unsigned char)hex[digest[i] & 15];
+    }
+}
+
+// Connects, says hello for the account (type 1 -> the type-2 challenge), derives both session
+// keys from the password and the challenge's nonce and sets up both cipher contexts once.
+static int pc_connect(struct PlainClient* c, int port, const char* account, const char* password) {
     memset(c, 0, sizeof *c);
     c->fd = socket(AF_INET, SOCK_STREAM, 0);
     struct sockaddr_in a;
@@ -93,24 +111,30 @@ static int pc_connect(struct PlainClient* c, int port) {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (c->fd < 0 || connect(c->fd, (struct sockaddr*)&a, sizeof a) != 0)
         return 0;
-    unsigned char hello[8];
-    pc_store32(hello, 8);
+    unsigned char hello[8 + 64];
+    size_t name = strlen(account) < 64 ? strlen(account) : 64;
+    pc_store32(hello, (uint32_t)(8 + name));
     pc_store32(hello + 4, 1);
-    if (send(c->fd, hello, 8, MSG_NOSIGNAL) != 8)
+    memcpy(hello + 8, account, name);
+    if (send(c->fd, hello, 8 + name, MSG_NOSIGNAL) != (ssize_t)(8 + name))
         return 0;
     unsigned char header[4];
     if (!pc_read_exact(c->fd, header, 4))
         return 0;
     uint32_t length = pc_load32(header) & 0xffff;
-    unsigned char keys[128];
-    if (length != 4 + 4 + 4 + 64 || !pc_read_exact(c->fd, keys, length - 4) || pc_load32(keys) != 2)
+    unsigned char challenge[4 + 4 + 32];
+    if (length != 4 + sizeof challenge || !pc_read_exact(c->fd, challenge, length - 4) ||
+        pc_load32(challenge) != 2)
         return 0;
+    unsigned char keys[64];
+    pc_session_key(password, "brightmoor client to server ", challenge + 8, keys);
+    pc_session_key(password, "brightmoor server to client ", challenge + 8, keys + 32);
     unsigned char iv[16] = {0};
     c->seal = EVP_CIPHER_CTX_new();
     c->open = EVP_CIPHER_CTX_new();
     c->digest = EVP_MD_CTX_new();
-    EVP_CipherInit_ex2(c->seal, EVP_aes_256_cbc(), keys + 8, iv, 1, NULL);
-    EVP_CipherInit_ex2(c->open, EVP_aes_256_cbc(), keys + 40, iv, 0, NULL);
+    EVP_CipherInit_ex2(c->seal, EVP_aes_256_cbc(), keys, iv, 1, NULL);
+    EVP_CipherInit_ex2(c->open, EVP_aes_256_cbc(), keys + 32, iv, 0, NULL);
     EVP_CIPHER_CTX_set_padding(c->seal, 0);
     EVP_CIPHER_CTX_set_padding(c->open, 0);
     fcntl(c->fd, F_SETFL, O_NONBLOCK);

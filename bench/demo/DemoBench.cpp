@@ -94,8 +94,8 @@ void BM_LaunchToMainLua(benchmark::State& state) {
     scratchHome();
     double total = 0;
     for (auto _ : state) {
-        Run run = spawnAndWait({BM_CLIENT, "--headless", "--frames", "0", "--bundle", BM_EMPTY_BUNDLE},
-                               true);
+        Run run = spawnAndWait(
+            {BM_CLIENT, "--headless", "--frames", "0", "--bundle", BM_EMPTY_BUNDLE}, true);
         if (run.secondsToMarker < 0) {
             state.SkipWithError("the client did not run main.lua");
             return;
@@ -129,9 +129,9 @@ void BM_DemoMemoryAfter600Frames(benchmark::State& state) {
     scratchHome();
     long peak = 0;
     for (auto _ : state) {
-        Run run = spawnAndWait({BM_CLIENT, "--headless", "--fixed-dt", "--frames", "600",
-                                "--bundle", BM_GAME_BUNDLE},
-                               false);
+        Run run = spawnAndWait(
+            {BM_CLIENT, "--headless", "--fixed-dt", "--frames", "600", "--bundle", BM_GAME_BUNDLE},
+            false);
         peak = run.maxResidentKiB;
     }
     state.counters["max_rss_MiB"] = peak / 1024.0;

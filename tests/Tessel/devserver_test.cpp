@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "CCClock.h"
+#include "DevServerKeys.h"
 #include "DevServerProcess.h"
 #include "GameConnection.h"
 
@@ -39,23 +40,23 @@ ProtocolPacket* waitFor(GameConnection* connection, int type) {
     return nullptr;
 }
 
-// Connects, says hello and installs the keys the server hands out; returns the client id.
+// Connects, says hello and installs the keys derived from the challenge; returns the client id.
 int joinWithKeys(GameConnection* connection) {
     if (connection->connect() != 0)
         return -1;
     connection->start();
     ProtocolPacket hello;
     hello.type(1);
-    std::string name = "tester";
+    std::string name = kDevServerTestAccount;
     hello.writeString(name);
     connection->sendPacket(&hello);
-    ProtocolPacket* keys = waitFor(connection, 2);
-    if (!keys)
+    ProtocolPacket* challenge = waitFor(connection, 2);
+    if (!challenge)
         return -1;
-    int id = keys->readInt();
-    std::string sendKey = keys->readString(32);
-    std::string readKey = keys->readString(32);
-    keys->release();
+    int id = challenge->readInt();
+    std::string sendKey, readKey;
+    devServerSessionKeys(kDevServerTestPassword, challenge->readString(32), sendKey, readKey);
+    challenge->release();
     connection->sendKey(sendKey);
     connection->readKey(readKey);
     return id;

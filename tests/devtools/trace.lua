@@ -36,23 +36,27 @@ local function hex(text)
     return (text:gsub(".", function(c) return string.format("%02x", c:byte()) end))
 end
 
-t.test("every frame of a session is one line, encrypted ones with their sequence number", function()
+local sendKey, readKey
+
+t.test("every frame of a session is one line, encrypted ones with their sequence number, no key", function()
     local pid, port = devserver.start()
     t.ok(port ~= nil, "dev server up")
     local conn = GameConnection:sharedGameConnection("127.0.0.1", port)
     t.eq(conn:connect(), 0, "connected")
     conn:start()
     t.clearLog()
-    send(conn, 1, "tracer")
-    t.eq(lines("^net: sent type 1, 14 bytes, plain: 01000000" .. hex("tracer") .. "$")[1] ~= nil,
-        true, "the hello: type, 4 + 4 + 6 bytes, plain, the packet's bytes")
-    local keys = nextPacket(conn)
-    t.ok(keys and keys:type() == 2, "the key reply")
-    t.ok(#lines("^net: received type 2, %d+ bytes, plain: 02000000") == 1, "its line")
-    keys:readInt()
-    conn:sendKey(keys:readString(32))
-    conn:readKey(keys:readString(32))
-    keys:release()
+    send(conn, 1, devserver.account)
+    t.eq(lines("^net: sent type 1, " .. (8 + #devserver.account) .. " bytes, plain: 01000000" ..
+        hex(devserver.account) .. "$")[1] ~= nil, true,
+        "the hello: type, 4 + 4 + name bytes, plain, the packet's bytes")
+    local challenge = nextPacket(conn)
+    t.ok(challenge and challenge:type() == 2, "the challenge")
+    t.ok(#lines("^net: received type 2, 44 bytes, plain: 02000000%x+$") == 1, "its line")
+    challenge:readInt()
+    sendKey, readKey = devserver.sessionKeys(challenge:readString(32))
+    conn:sendKey(sendKey)
+    conn:readKey(readKey)
+    challenge:release()
 
     send(conn, 0)
     local seqLine = lines("^net: sent type 0, 36 bytes, encrypted, seq (%d+): 00000000$")
@@ -74,6 +78,13 @@ t.test("every frame of a session is one line, encrypted ones with their sequence
     echo:release()
     t.eq(#lines("^net: received type 21, %d+ bytes, encrypted: 15000000" .. hex(long:sub(1, 60)) .. "%.%.%.$"), 1,
         "the echo's line")
+    -- No key shows in the trace, neither as text nor as hex.
+    local log = table.concat(t.log(), "\n")
+    for _, key in ipairs({ sendKey, readKey }) do
+        for _, form in ipairs({ key, hex(key), key:sub(1, 16), hex(key):sub(1, 32) }) do
+            t.ok(not log:find(form, 1, true), "not in the trace: " .. form)
+        end
+    end
     GameConnection:closeConnection()
     devserver.stop(pid)
 end)

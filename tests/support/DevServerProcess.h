@@ -1,6 +1,8 @@
 // Runs build/bin/brightmoor-devserver on 127.0.0.1 with ports the system picks (game and HTTP),
 // for tests and benchmarks that talk to it; stops it when destroyed. port() and httpPort() are
 // 0 when it did not start. `extraArgs` go on its command line (for example "--http-root", DIR).
+// It serves one account, kDevServerTestAccount with kDevServerTestPassword: a hello names it
+// and both sides derive the session keys from the password (tests/support/DevServerKeys.h).
 #ifndef BRIGHTMOOR_TESTS_DEV_SERVER_PROCESS_H
 #define BRIGHTMOOR_TESTS_DEV_SERVER_PROCESS_H
 
@@ -15,6 +17,9 @@
 
 extern char** environ;
 
+static const char* const kDevServerTestAccount = "tester";
+static const char* const kDevServerTestPassword = "tester-password";
+
 class DevServerProcess {
 public:
     // binaryDir: the build root (its bin/ holds the dev server).
@@ -28,8 +33,11 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<const char*> argv = {binary.c_str(), "--port",      "0", "--http-port",
-                                         "0",            "--host", "127.0.0.1"};
+        std::vector<const char*> argv = {binary.c_str(), "--port",   "0", "--http-port", "0",
+                                         "--host",       "127.0.0.1"};
+        std::string account = std::string(kDevServerTestAccount) + ":" + kDevServerTestPassword;
+        argv.push_back("--account");
+        argv.push_back(account.c_str());
         for (const std::string& arg : extraArgs)
             argv.push_back(arg.c_str());
         argv.push_back(nullptr);

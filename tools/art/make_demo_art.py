@@ -6,8 +6,6 @@ Outputs (into game/res/ unless another folder is given):
                            "tile_water.png", "tile_stone.png"
   items.png + .plist       48 x 48 inventory icons "item_<name>.png" (ITEMS below), the round
                            mask "mask_round.png" and the hero's face "portrait.png" (64 x 64)
-  effect/progress.png + .plist  the busy overlay's spinner, "loading_0001.png" ...
-                           "loading_0012.png" (48 x 48)
   Terrain/moor.bin         the map configuration (read with FileTools getInstanceConfig)
 
 The map configuration is little-endian, read in this order by app/map.lua:
@@ -106,16 +104,6 @@ def portrait():
     return c
 
 
-def spinner(step):
-    """Twelve dots round a ring, the brightest one moving a twelfth of a turn each frame."""
-    c = Canvas(48, 48)
-    for i in range(12):
-        a = (i - step) * math.pi / 6
-        level = 255 - ((i - step) % 12) * 18
-        c.ellipse(24 + 16 * math.sin(a), 24 - 16 * math.cos(a), 3, 3, (level, level, 240, 255))
-    return c
-
-
 def pack(out, sheet_name, parts):
     width = sum(p.w for _, p in parts) + len(parts) - 1
     height = max(p.h for _, p in parts)
@@ -155,9 +143,6 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "game", "res")
     os.makedirs(os.path.join(out, "Terrain"), exist_ok=True)
-    os.makedirs(os.path.join(out, "effect"), exist_ok=True)
-    pack(os.path.join(out, "effect"), "progress",
-         [("loading_%04d.png" % (i + 1), spinner(i)) for i in range(12)])
 
     pack(out, "moor_tiles", [("tile_%s.png" % k, tile(k, i)) for i, k in enumerate(TILE_CODES)])
     parts = [("item_%s.png" % n, icon(n, i)) for i, n in enumerate(ITEMS)]

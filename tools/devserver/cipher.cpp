@@ -1,6 +1,7 @@
 #include "cipher.h"
 
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -64,17 +65,37 @@ bool unpad(std::string* data) {
     return true;
 }
 
-std::string randomKey() {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char raw[32];
-    if (RAND_bytes(raw, sizeof raw) != 1) {
-        for (unsigned char& c : raw)
-            c = (unsigned char)std::rand();
+std::string hmacSha1Hex(const std::string& key, const std::string& message) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha1(), key.data(), (int)key.size(),
+         reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest, &length);
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
     }
-    std::string key(32, 'A');
-    for (int i = 0; i < 32; ++i)
-        key[i] = alphabet[raw[i] % 62];
-    return key;
+    return out;
+}
+
+std::string randomNonce() {
+    unsigned char raw[16];
+    if (RAND_bytes(raw, sizeof raw) != 1)
+        return std::string();
+    static const char hex[] = "0123456789abcdef";
+    std::string nonce;
+    for (unsigned char c : raw) {
+        nonce += hex[c >> 4];
+        nonce += hex[c & 15];
+    }
+    return nonce;
+}
+
+void deriveSessionKeys(const std::string& password, const std::string& nonce,
+                       std::string* clientKey, std::string* serverKey) {
+    *clientKey = hmacSha1Hex(password, "brightmoor client to server " + nonce).substr(0, 32);
+    *serverKey = hmacSha1Hex(password, "brightmoor server to client " + nonce).substr(0, 32);
 }
 
 }  // namespace devserver

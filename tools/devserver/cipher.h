@@ -16,8 +16,18 @@ bool chunkedCbc(bool encrypt, const std::string& key, const std::string& in, std
 std::string pad(const std::string& plain);
 bool unpad(std::string* data);
 
-// 32 letters and digits, so that scripts can hold a key as a text.
-std::string randomKey();
+// HMAC-SHA1 of message under key, as 40 lower-case hex digits (the client's hmacSha1).
+std::string hmacSha1Hex(const std::string& key, const std::string& message);
+
+// A session nonce: 16 random bytes as 32 lower-case hex digits; empty when the system has no
+// randomness to give.
+std::string randomNonce();
+
+// The two session keys of an account's password and a session's nonce, as both sides derive
+// them: the client's send key (the server reads with it) and the client's read key (the
+// server sends with it), 32 characters each.
+void deriveSessionKeys(const std::string& password, const std::string& nonce,
+                       std::string* clientKey, std::string* serverKey);
 
 }  // namespace devserver
 

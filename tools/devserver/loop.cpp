@@ -82,6 +82,8 @@ void GameLoop::run(const volatile std::sig_atomic_t& stop) {
         for (auto& entry : m_clients) {
             if (!entry.second.closing && !entry.second.output.empty())
                 writeTo(entry.second);
+            if (entry.second.endAfterReply && entry.second.output.empty())
+                entry.second.closing = true;
         }
         for (auto it = m_clients.begin(); it != m_clients.end();) {
             if (it->second.closing) {

@@ -30,9 +30,10 @@ void usage() {
     std::fprintf(stderr,
                  "usage: brightmoor-devserver [--host ADDRESS] [--port N] [--clock-offset MS]\n"
                  "                            [--http-port N] [--http-root DIR] [--no-http]\n"
-                 "                            [--verbose]\n"
+                 "                            [--account NAME:PASSWORD]... [--verbose]\n"
                  "  A port of 0 picks a free one; the first lines on standard output are\n"
-                 "  \"listening on PORT\" (game) and \"http on PORT\".\n");
+                 "  \"listening on PORT\" (game) and \"http on PORT\".\n"
+                 "  Without --account the demo account of the build settings is served.\n");
 }
 
 bool parsePort(const char* text, int* port) {
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     int httpPort = 8765;
     std::string httpRoot = BM_DEVSERVER_FILES;
     bool http = true;
+    bool accountsGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -73,6 +75,15 @@ int main(int argc, char** argv) {
             http = false;
         } else if (arg == "--clock-offset" && hasValue) {
             devserver::setClockOffset(std::strtoll(argv[++i], nullptr, 10));
+        } else if (arg == "--account" && hasValue) {
+            std::string entry = argv[++i];
+            size_t colon = entry.find(':');
+            if (colon == std::string::npos || colon == 0 || colon + 1 == entry.size()) {
+                usage();
+                return 2;
+            }
+            devserver::addAccount(entry.substr(0, colon), entry.substr(colon + 1));
+            accountsGiven = true;
         } else if (arg == "--verbose") {
             devserver::setVerbose(true);
         } else {
@@ -80,6 +91,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!accountsGiven)
+        devserver::addAccount(BM_DEV_ACCOUNT, BM_DEV_PASSWORD);
     signal(SIGPIPE, SIG_IGN);
     struct sigaction stop;
     std::memset(&stop, 0, sizeof stop);

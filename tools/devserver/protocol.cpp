@@ -13,6 +13,7 @@ const size_t kMaxServerFrame = 0xffff;  // the client reads a 16-bit length
 const size_t kMaxPendingOutput = 8u << 20;
 
 int64_t g_clockOffset = 0;
+std::map<std::string, std::string> g_accounts;
 
 int64_t nowMilliseconds() {
     using namespace std::chrono;
@@ -71,18 +72,23 @@ void handlePayload(Client& client, const std::string& payload, std::map<int, Cli
     std::string plain = payload;
     if (client.keysSent) {
         std::string opened;
-        if (!chunkedCbc(false, client.clientKey, payload, &opened) || !unpad(&opened) ||
-            opened.size() < 24) {
+        bool opens = chunkedCbc(false, client.clientKey, payload, &opened) && unpad(&opened) &&
+                     opened.size() >= 24;
+        if (opens)
+            plain = opened.substr(20);
+        if (!opens || md5(plain) != opened.substr(4, 16)) {
+            if (!client.clientEncrypts) {
+                // The first enciphered frame does not open with the keys of the account's
+                // password: the client does not know it.
+                logNote("client %d: wrong password for %s; session ended", client.id,
+                        client.name.c_str());
+                client.closing = true;
+                return;
+            }
             logVerbose("client %d: frame does not decipher; dropped", client.id);
             return;
         }
         uint32_t sequence = readLe32(opened, 0);
-        std::string digest = opened.substr(4, 16);
-        plain = opened.substr(20);
-        if (md5(plain) != digest) {
-            logVerbose("client %d: digest mismatch; dropped", client.id);
-            return;
-        }
         if (client.clientEncrypts && sequence <= client.lastSequence) {
             logVerbose("client %d: sequence %u after %u; dropped", client.id, sequence,
                        client.lastSequence);
@@ -99,16 +105,28 @@ void handlePayload(Client& client, const std::string& payload, std::map<int, Cli
         case kTimeRequest:
             send(client, kTimeReply, le64(nowMilliseconds()));
             break;
-        case kHello:
+        case kHello: {
             if (client.keysSent)
                 break;
             client.name = body.substr(0, 64);
-            client.clientKey = randomKey();
-            client.serverKey = randomKey();
-            send(client, kKeys, le32((uint32_t)client.id) + client.clientKey + client.serverKey);
+            auto account = g_accounts.find(client.name);
+            std::string nonce = randomNonce();
+            if (account == g_accounts.end() || nonce.empty()) {
+                const char* why = nonce.empty() ? "no session nonce" : "unknown account";
+                logNote("client %d: hello for %s refused (%s)", client.id, client.name.c_str(),
+                        why);
+                send(client, kRefused, why);
+                client.endAfterReply = true;
+                break;
+            }
+            // Both sides derive the keys from the password and this session's nonce: only the
+            // nonce crosses the wire.
+            deriveSessionKeys(account->second, nonce, &client.clientKey, &client.serverKey);
+            send(client, kChallenge, le32((uint32_t)client.id) + nonce);
             client.keysSent = true;
-            logVerbose("client %d: keys handed out", client.id);
+            logVerbose("client %d: challenge sent to %s", client.id, client.name.c_str());
             break;
+        }
         case kChat:
             for (auto& entry : everyone) {
                 if (entry.first == client.fd || entry.second.closing)
@@ -125,6 +143,14 @@ void handlePayload(Client& client, const std::string& payload, std::map<int, Cli
 }
 
 }  // namespace
+
+void addAccount(const std::string& name, const std::string& password) {
+    g_accounts[name] = password;
+}
+
+void clearAccounts() {
+    g_accounts.clear();
+}
 
 void setClockOffset(int64_t milliseconds) {
     g_clockOffset = milliseconds;
