@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all bootstrap build run test test-asan test-tsan bench fuzz format clean
+.PHONY: all bootstrap build run test test-asan test-tsan bench fuzz format clean screenshots
 
 all: build
 
@@ -15,6 +15,15 @@ build: bootstrap
 
 run: build
 	./scripts/run.sh
+
+# Pictures of the bundled game's scenes (docs/screenshots/, shown in the README): the game as it
+# ships, played headless through the test kit against a dev server of its own.
+SHOTS_HOME := $(CURDIR)/build/screenshots-home
+screenshots: build
+	mkdir -p $(SHOTS_HOME)/cache $(SHOTS_HOME)/config docs/screenshots
+	XDG_CACHE_HOME=$(SHOTS_HOME)/cache XDG_CONFIG_HOME=$(SHOTS_HOME)/config \
+		SCREENSHOT_DIR=$(CURDIR)/docs/screenshots build/bin/brightmoor --headless \
+		--test tools/art/screenshots.lua --bundle build/game-encrypted
 
 # AddressSanitizer + UndefinedBehaviorSanitizer build of everything, every test through ctest,
 # then the ThreadSanitizer run of the code that shares data between threads.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What `make run` runs after the build: the local dev server (when it was built: the game protocol
 # on port 7000 and HTTP on 8765, the build settings' service address, serving
-# tools/devserver/files) and the client on the bundled game — in a window when a display exists, otherwise headless with a screenshot.
+# tools/devserver/files) and the client on the bundled game — in a window when a display exists,
+# otherwise played headless through its scenes with a screenshot of each (build/screenshots/).
 # Exits with the client's status.
 set -uo pipefail
 
@@ -46,9 +47,13 @@ if [ -n "${DISPLAY:-}" ]; then
   "$CLIENT" --bundle "$BUNDLE" "$@"
   status=$?
 else
-  "$CLIENT" --bundle "$BUNDLE" --headless --frames 180 --screenshot "$BUILD/screenshot.png" "$@"
+  # No display: the game is played through its scenes headless and each one is written down.
+  SHOTS="$BUILD/screenshots"
+  mkdir -p "$SHOTS"
+  SCREENSHOT_DIR="$SHOTS" "$CLIENT" --bundle "$BUNDLE" --headless \
+    --test "$ROOT/tools/art/screenshots.lua" "$@"
   status=$?
-  [ -f "$BUILD/screenshot.png" ] && echo "run.sh: last frame written to $BUILD/screenshot.png"
+  echo "run.sh: no display; the scenes played are in $SHOTS/"
 fi
 
 stop_server

@@ -16,12 +16,7 @@ end
 
 -- Steps frames until a packet arrives (the I/O thread works meanwhile).
 local function nextPacket(conn)
-    for _ = 1, 400 do
-        local p = conn:getPacket()
-        if p then return p end
-        t.step(1)
-        os.execute("sleep 0.005")
-    end
+    return t.waitUntil(function() return conn:getPacket() end, 600, "a packet")
 end
 
 local function lines(pattern)

@@ -18,12 +18,7 @@ local devserver = dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") ..
 local pid, port = devserver.start()
 
 local function waitUntil(fn, frames)
-    for _ = 1, frames or 400 do
-        if fn() then return true end
-        t.step(1)
-        os.execute("sleep 0.005")
-    end
-    return fn()
+    return t.waitUntil(fn, frames or 600, "the game's state")
 end
 
 local function hasLine(pattern)

@@ -2,6 +2,7 @@
 -- of the wire format): packets, the key handshake, enciphered echo, chat relay, the clock, and
 -- the crypto globals.
 local t = require "testkit"
+local devserver = require "support.devserver"  -- the demo account and its session keys
 
 -- Steps frames until a packet of the given type arrives (others are let go); fails the test
 -- when none comes within 600 frames.

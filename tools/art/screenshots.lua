@@ -16,12 +16,7 @@ local out = os.getenv("SCREENSHOT_DIR") or (here .. "/../../docs/screenshots")
 local devserver = dofile(here .. "/../../tests/lua/support/devserver.lua")
 
 local function waitUntil(fn, frames)
-    for _ = 1, frames or 600 do
-        if fn() then return true end
-        t.step(1)
-        os.execute("sleep 0.005")
-    end
-    return fn()
+    return t.waitUntil(fn, frames or 600, "the game's state")
 end
 
 local function tapNode(node)
