@@ -17,6 +17,7 @@
 #include <system_error>
 
 #include "CCFileUtils.h"
+#include "CCRenderTexture.h"
 #include "FileTools.h"
 #include "FuzzSupport.h"
 
@@ -27,6 +28,7 @@ namespace {
 
 struct Layout {
     std::string cache;    // the storage folder ($XDG_CACHE_HOME)
+    std::string config;   // $XDG_CONFIG_HOME; the writable path is its "brightmoor/"
     std::string outside;  // a folder beside it that links point into
     std::string bundle;   // the bundle root for file resolution
 };
@@ -36,6 +38,7 @@ const Layout& layout() {
         auto* out = new Layout;
         const std::string& root = bmfuzz::scratchDir();
         out->cache = root + "/cache";
+        out->config = root + "/config";
         out->outside = root + "/outside";
         out->bundle = root + "/bundle";
         std::error_code ec;
@@ -45,6 +48,7 @@ const Layout& layout() {
         for (const char* name : {"res/a.png", "res/hd/a.png", "main.lua"})
             bmfuzz::writeFile(out->bundle + "/" + name, reinterpret_cast<const uint8_t*>("x"), 1);
         setenv("XDG_CACHE_HOME", out->cache.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", out->config.c_str(), 1);
         CCFileUtils::sharedFileUtils()->setDefaultResourceRootPath(out->bundle + "/");
         CCFileUtils::sharedFileUtils()->addSearchResolutionsOrder("hd");
         return out;
@@ -76,6 +80,10 @@ void resetCache(const Layout& l) {
     FileTools::sharedFileTools()->setDirName("dl");
     fs::create_directory_symlink(l.outside, l.cache + "/dl/out", ec);
     fs::create_symlink(l.outside + "/made_through_dangling", l.cache + "/dl/dangling", ec);
+    std::string writable = CCFileUtils::sharedFileUtils()->getWritablePath();
+    bmfuzz::emptyDir(writable);
+    fs::create_directory_symlink(l.outside, writable + "out", ec);
+    fs::create_symlink(l.outside + "/made_through_dangling", writable + "dangling", ec);
 }
 
 }  // namespace
@@ -92,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint8_t op = in.byte();
         std::string name = in.until('\n').substr(0, 512);
         name = name.substr(0, name.find('\0'));  // what a C string (and a script's) holds
-        switch (op % 5) {
+        switch (op % 7) {
             case 0:
                 tools->createDir(name.c_str());
                 break;
@@ -118,6 +126,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 check(full == name || fs::exists(full, ec));
                 break;
             }
+            case 5:
+            case 6: {
+                // No texture: the name is checked and the file opened, then nothing is drawn.
+                CCRenderTexture* texture = new CCRenderTexture();
+                if (op % 7 == 5)
+                    texture->saveToFile(name.c_str());
+                else
+                    texture->saveToFile(name.c_str(), kCCImageFormatJPEG);
+                texture->release();
+                break;
+            }
         }
         // Nothing reached the folder beside the cache, through any link.
         check(fs::is_empty(l.outside));
@@ -128,6 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (fs::directory_iterator it(bmfuzz::scratchDir(), ec), end; !ec && it != end;
          it.increment(ec))
         top.insert(it->path().filename().string());
-    check(top == std::set<std::string>({"bundle", "cache", "outside"}));
+    check(top == std::set<std::string>({"bundle", "cache", "config", "outside"}));
     return 0;
 }
