@@ -5,15 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "CCCommon.h"
 #include "crypto_helper.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        cocos2d::CCLogSetSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
     std::string text(reinterpret_cast<const char*>(data), size);
     std::string decoded = Tessel::base64Decode(text);
     if (decoded.size() > size)

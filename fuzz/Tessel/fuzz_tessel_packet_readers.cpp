@@ -7,15 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "CCCommon.h"
 #include "ProtocolPacket.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        cocos2d::CCLogSetSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
     if (size < 1)
         return 0;
     size_t steps = std::min<size_t>(data[0], size - 1);

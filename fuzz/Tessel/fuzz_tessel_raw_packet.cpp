@@ -7,15 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "CCCommon.h"
 #include "frame_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        cocos2d::CCLogSetSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
     if (size < 1)
         return 0;
     uint32_t seed = data[0];

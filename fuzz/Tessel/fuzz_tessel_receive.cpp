@@ -5,15 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "CCCommon.h"
 #include "frame_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        cocos2d::CCLogSetSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
     if (size < 2)
         return 0;
     Tessel::AesCipher cipher("0123456789abcdef0123456789abcdef");

@@ -7,15 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "CCCommon.h"
 #include "server_clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] {
-        cocos2d::CCLogSetSink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
     Tessel::ServerClock clock;
     int64_t now = 1700000000000LL;
     int64_t steady = 0;
