@@ -75,6 +75,7 @@ GameConnection::GameConnection(const std::string& host, int port, IOManager* man
       m_state(CONNECTION_STATE_INIT),
       m_errorHandler(0),
       m_started(false),
+      m_roundPackets(0),
       m_shutDown(false),
       m_readDelegate(
           new MemFunction1<void, GameConnection, int>(this, &GameConnection::handleRead)),
@@ -394,6 +395,7 @@ void GameConnection::handleRead(int) {
         endStream(m_state, CONNECTION_STATE_ERROR);
         return;
     }
+    m_roundPackets = 0;
     if (!cutFrames()) {
         endStream(m_state, CONNECTION_STATE_ERROR);
         return;
@@ -407,6 +409,10 @@ void GameConnection::handleRead(int) {
         }
     }
     m_ioManager->registerEvent(m_socket.fd(), IOManager::EVENT_READ, m_readDelegate);
+    // A round of one packet is a reply to a lone request, and the next one tends to follow at
+    // once: the worker looks for it a little before it sleeps. Streams come many to a round.
+    if (m_roundPackets == 1)
+        m_ioManager->lookAgainSoon();
 }
 
 bool GameConnection::cutFrames() {
@@ -423,7 +429,10 @@ bool GameConnection::cutFrames() {
             }
             return cipher.get();
         },
-        [this](ProtocolPacket* packet) { queuePacket(packet); });
+        [this](ProtocolPacket* packet) {
+            ++m_roundPackets;
+            queuePacket(packet);
+        });
 }
 
 void GameConnection::queuePacket(ProtocolPacket* packet) {

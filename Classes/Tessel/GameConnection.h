@@ -146,6 +146,7 @@ private:
     ServerClock m_clock;  // the times of the last request and reply, the server time at it
     Mutex m_timeLock;
     bool m_started;
+    int m_roundPackets;  // packets the current read round queued (worker thread only)
     bool m_shutDown;
     IOManager::Delegate m_readDelegate;
     IOManager::Delegate m_writeDelegate;

@@ -14,6 +14,18 @@
 namespace Tessel {
 
 namespace {
+// How long a worker keeps looking without sleeping after a delegate asked for it.
+const int64_t kLookMicros = 50;
+
+int64_t steadyMicros() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000000 + now.tv_nsec / 1000;
+}
+
+// Set by a delegate running on this worker (lookAgainSoon).
+thread_local bool t_lookAgain = false;
+
 // The manager whose wait loop runs on this thread, if any.
 thread_local const IOManager* t_workerOf = nullptr;
 }  // namespace
@@ -185,6 +197,7 @@ void IOManager::waitLoop() {
     std::vector<pollfd> fds;
     std::vector<DescriptorState*> states;
     uint64_t builtVersion = m_tableVersion.load() + 1;
+    int64_t lookUntil = 0;
     while (!m_stopping.load()) {
         uint64_t version = m_tableVersion.load();
         if (version != builtVersion) {
@@ -221,10 +234,17 @@ void IOManager::waitLoop() {
             fds[i].events = events;
         }
         // Without a wake-up pipe the loop falls back on the 600-microsecond turn; with one it
-        // sleeps until a descriptor or the pipe is ready.
+        // sleeps until a descriptor or the pipe is ready. After a delegate asked for it, it only
+        // looks (a zero time-out) for a short while: a reply that follows within that time is
+        // taken without the thread going to sleep and being woken again.
         const timespec turn = {0, 600 * 1000};
-        int ready = ppoll(fds.data(), fds.size(), m_wakeRead >= 0 ? nullptr : &turn, nullptr);
-        m_wakeups.fetch_add(1);
+        const timespec look = {0, 0};
+        const timespec* timeout = m_wakeRead >= 0 ? nullptr : &turn;
+        if (lookUntil && steadyMicros() < lookUntil)
+            timeout = &look;
+        int ready = ppoll(fds.data(), fds.size(), timeout, nullptr);
+        if (timeout != &look || ready != 0)
+            m_wakeups.fetch_add(1);  // an empty look is not a wake-up
         if (ready < 0) {
             // EINTR, or a descriptor closed under us: an empty turn. Sleep a little on anything
             // but EINTR so a persistent failure cannot spin.
@@ -260,8 +280,17 @@ void IOManager::waitLoop() {
             if (revents & (POLLOUT | POLLERR | POLLHUP))
                 fire(state, EVENT_WRITE);
         }
+        if (t_lookAgain) {
+            t_lookAgain = false;
+            lookUntil = steadyMicros() + kLookMicros;
+        }
     }
     t_workerOf = nullptr;
+}
+
+void IOManager::lookAgainSoon() {
+    if (onWorkerThread())
+        t_lookAgain = true;
 }
 
 void IOManager::stop() {

@@ -61,6 +61,11 @@ public:
     // by a delegate that was running is undone too. Used before a descriptor is closed.
     void cancelEvents(int fd);
 
+    // Called by a delegate that expects its descriptor to be ready again very soon (a reply to
+    // a lone request): after this dispatch the worker keeps looking for about 50 µs before it
+    // sleeps, so that readiness costs no wake-up. Does nothing on other threads.
+    void lookAgainSoon();
+
     // Ends the workers' loops, waits until they have left them (unless called from a worker),
     // then destroys every descriptor state. No delegate is called afterwards.
     void stop();

@@ -420,20 +420,25 @@ void BM_PingPongVsPlainClient(benchmark::State& state) {
 }
 BENCHMARK(BM_PingPongVsPlainClient)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
-// Nanoseconds per call of `body`, the median of five timed rounds of `calls` calls.
-template <class F>
-double nanosPerCall(int calls, F body) {
-    std::vector<double> rounds;
-    for (int round = 0; round < 5; ++round) {
+// Nanoseconds per call of `ours` and of `anchor`: five timed rounds of `calls` calls each,
+// alternated so that both see the same machine, and the median round of each.
+template <class F, class G>
+void nanosPerCall(int calls, F ours, G anchor, double* oursNanos, double* anchorNanos) {
+    std::vector<double> a, b;
+    auto timed = [calls](auto& body) {
         auto begin = std::chrono::steady_clock::now();
         for (int i = 0; i < calls; ++i)
             body();
-        rounds.push_back(
-            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin)
-                .count() /
-            calls);
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin)
+                   .count() /
+               calls;
+    };
+    for (int round = 0; round < 5; ++round) {
+        a.push_back(timed(ours));
+        b.push_back(timed(anchor));
     }
-    return median(rounds);
+    *oursNanos = median(a);
+    *anchorNanos = median(b);
 }
 
 // A kept EVP context, only the IV set per call: the anchor for one packet's cipher.
@@ -473,26 +478,30 @@ void BM_Aes64VsKeptEvp(benchmark::State& state) {
         Tessel::AesCipher cipher(kKey);
         Tessel::Buffer kept;
         kept.reserve(1 << 16);
-        encrypt = nanosPerCall(calls, [&] {
-            if (kept.writeAvailable() < 1024)
-                kept.reserve(1 << 16);
-            cipher.encryptBuffer(source, kept);
-            benchmark::DoNotOptimize(kept.readAvailable());
-            kept.consume(kept.readAvailable());
-        });
-        decrypt = nanosPerCall(calls, [&] {
-            if (kept.writeAvailable() < 1024)
-                kept.reserve(1 << 16);
-            cipher.decryptBuffer(sealed, kept);
-            benchmark::DoNotOptimize(kept.readAvailable());
-            kept.consume(kept.readAvailable());
-        });
         KeptEvp sealer(true), opener(false);
         unsigned char padded[80], out[80];
         std::memcpy(padded, data.data(), 64);
         std::memset(padded + 64, 16, 16);
-        evpEncrypt = nanosPerCall(calls, [&] { sealer.run(true, padded, out, 80); });
-        evpDecrypt = nanosPerCall(calls, [&] { opener.run(false, padded, out, 80); });
+        nanosPerCall(
+            calls,
+            [&] {
+                if (kept.writeAvailable() < 1024)
+                    kept.reserve(1 << 16);
+                cipher.encryptBuffer(source, kept);
+                benchmark::DoNotOptimize(kept.readAvailable());
+                kept.consume(kept.readAvailable());
+            },
+            [&] { sealer.run(true, padded, out, 80); }, &encrypt, &evpEncrypt);
+        nanosPerCall(
+            calls,
+            [&] {
+                if (kept.writeAvailable() < 1024)
+                    kept.reserve(1 << 16);
+                cipher.decryptBuffer(sealed, kept);
+                benchmark::DoNotOptimize(kept.readAvailable());
+                kept.consume(kept.readAvailable());
+            },
+            [&] { opener.run(false, padded, out, 80); }, &decrypt, &evpDecrypt);
     }
     state.counters["encrypt_ns"] = encrypt;
     state.counters["evp_encrypt_ns"] = evpEncrypt;
@@ -525,18 +534,22 @@ void BM_Cipher64KVsRawEvp(benchmark::State& state) {
     };
     double encrypt = 0, decrypt = 0, rawEncrypt = 0, rawDecrypt = 0;
     for (auto _ : state) {
-        encrypt = nanosPerCall(calls, [&] {
-            Tessel::Buffer o;
-            Tessel::encryptBuffer(source, o, kKey);
-            benchmark::DoNotOptimize(o.readAvailable());
-        });
-        rawEncrypt = nanosPerCall(calls, [&] { raw(true); });
-        decrypt = nanosPerCall(calls, [&] {
-            Tessel::Buffer o;
-            Tessel::decryptBuffer(sealed, o, kKey);
-            benchmark::DoNotOptimize(o.readAvailable());
-        });
-        rawDecrypt = nanosPerCall(calls, [&] { raw(false); });
+        nanosPerCall(
+            calls,
+            [&] {
+                Tessel::Buffer o;
+                Tessel::encryptBuffer(source, o, kKey);
+                benchmark::DoNotOptimize(o.readAvailable());
+            },
+            [&] { raw(true); }, &encrypt, &rawEncrypt);
+        nanosPerCall(
+            calls,
+            [&] {
+                Tessel::Buffer o;
+                Tessel::decryptBuffer(sealed, o, kKey);
+                benchmark::DoNotOptimize(o.readAvailable());
+            },
+            [&] { raw(false); }, &decrypt, &rawDecrypt);
     }
     EVP_CIPHER_CTX_free(ctx);
     state.counters["encrypt_speed_ratio"] = rawEncrypt / encrypt;
