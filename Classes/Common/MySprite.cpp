@@ -147,7 +147,8 @@ bool MySprite::ccTouchBegan(CCTouch* touch, CCEvent* event) {
         rememberTouch(previous);
         CC_SAFE_RELEASE(previous);
     }
-    bool accepted = insideRadioWindow(touch->getLocation());
+    // A begin handler that took the sprite off the stage ends the touch here.
+    bool accepted = isRunning() && insideRadioWindow(touch->getLocation());
     if (accepted) {
         rememberTouch(touch);
         touchBeginTime = millisecondNow();
