@@ -1,6 +1,7 @@
 // Radio choices over disabled and hidden items, and the touch a touch sprite keeps.
 #include <gtest/gtest.h>
 
+#include "CCAutoreleasePool.h"
 #include "CCMenuPass.h"
 #include "CCTouch.h"
 #include "MySprite.h"
@@ -51,6 +52,7 @@ TEST_F(WidgetMenuTest, TouchSpriteKeepsTheTouchItAcceptedUntilTheNext) {
     ASSERT_TRUE(sprite->init());
     sprite->setContentSize(CCSizeMake(100, 100));
     sprite->setAnchorPoint(CCPointZero);
+    sprite->onEnter();  // on the stage: it takes touches only there
     CCTouch* first = new CCTouch();
     first->setTouchInfo(1, 50, bmtest::kFrameH - 50);  // view coordinates: (50, 50)
     ASSERT_TRUE(sprite->ccTouchBegan(first, nullptr));
@@ -63,8 +65,10 @@ TEST_F(WidgetMenuTest, TouchSpriteKeepsTheTouchItAcceptedUntilTheNext) {
     ASSERT_TRUE(sprite->ccTouchBegan(second, nullptr));
     EXPECT_EQ(first->retainCount(), 1u);
     EXPECT_EQ(second->retainCount(), 2u);
+    sprite->onExit();
     sprite->cleanup();  // as when removed from its parent: the long-press check goes
     sprite->release();
+    CCPoolManager::sharedPoolManager()->pop();  // the dispatcher's handler of the sprite
     EXPECT_EQ(second->retainCount(), 1u) << "given up with the sprite";
     first->release();
     second->release();
