@@ -15,6 +15,8 @@
 --    script string, its bytes and its length (zero bytes included). The pair takes one
 --    argument; the length is 0 for nil. So a native operation takes the real length of a
 --    script string without knowing about Lua.
+--  * A package line "$usertype NAME" declares a type that scripts meet only in signatures
+--    (tolua_usertype for NAME and "const NAME"), without a class module of its own.
 --
 -- Note for editors of this file: tolua++ loads it through a dofile that rewrites every
 -- "three dots followed by a closing parenthesis" into a vararg table; avoid writing that
@@ -110,6 +112,14 @@ local rewrites = {
     { '%*%(%(%s*LUA_FUNCTION%s*%*%s*%)%s*toluafix_ref_function%(', '(toluafix_ref_function(' },
     { '%*%(%(%s*const%s+LUA_FUNCTION%s*%*%s*%)%s*toluafix_ref_function%(', '(toluafix_ref_function(' },
 }
+
+function preprocess_hook(package)
+    package.code = string.gsub('\n' .. package.code, '\n[ \t]*%$usertype[ \t]+([%w_]+)[^\n]*',
+        function(name)
+            _usertype[name] = name
+            return '\n'
+        end)
+end
 
 function pre_output_hook(package)
     collected = {}
