@@ -1,0 +1,5 @@
+#include "core/a.h"
+#include "../lib/core/a.h"
+#include "window.h"
+#include <vector>
+#include "dup.h"
