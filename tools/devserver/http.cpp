@@ -81,6 +81,9 @@ std::string printable(const std::string& s) {
 
 HttpService::HttpService(std::string root) : m_root(std::move(root)) {
     m_server.set_keep_alive_max_count(10000);
+    // Headers and body go out as separate writes: without this every reply waits for the
+    // client's delayed acknowledgement (about 40 ms on Linux).
+    m_server.set_tcp_nodelay(true);
     m_server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (req.path.compare(0, 6, "/_dev/") == 0)
             return httplib::Server::HandlerResponse::Unhandled;
