@@ -38,7 +38,7 @@ local base = "http://127.0.0.1:" .. tostring(httpPort)
 local tools = CCGameTools:getInstance()
 tools:setRootUrl(base)
 local cache = FileTools:sharedFileTools():getDownloadDir()
-os.execute("rm -rf '" .. cache .. "/img'")  -- what an earlier run downloaded
+os.execute("rm -rf '" .. cache .. "/img' '" .. cache .. "/fx'")  -- what an earlier run downloaded
 CCSpriteFrameCache:sharedSpriteFrameCache():addSpriteFramesWithFile("hero_walk.plist")
 
 -- How many requests the dev server got for a path (read with the HTTP client itself).
@@ -139,6 +139,27 @@ t.test("batch downloads: available files are not queued, an empty batch complete
     t.waitUntil(function() return done ~= nil end, 600)
     t.eq(done, false, "a failed file fails the batch")
     t.ok(logged("download failed2222--" .. base .. "/img/absent.png"))
+end)
+
+
+t.test("an animated sprite waits for its archive, then plays it and calls the handler", function()
+    os.execute("mkdir -p '" .. root .. "/fx'")
+    os.execute("cd '" .. root .. "/fx' && cp '" .. heroPng .. "' hero_walk.png && cp '" ..
+               files:fullPathForFilename("hero_walk.plist") .. "' hero_walk.plist && " ..
+               "python3 -c 'import zipfile; z = zipfile.ZipFile(\"walk.zip\", \"w\"); " ..
+               "z.write(\"hero_walk.png\"); z.write(\"hero_walk.plist\"); z.close()' && " ..
+               "rm hero_walk.png hero_walk.plist")
+    local called
+    local sprite = tools:createAnimationSprite("fx/walk.zip", "hero_walk.plist", "", function(path, s)
+        called = { path = path, sprite = s }
+    end, 0.2)
+    CCDirector:sharedDirector():getRunningScene():addChild(sprite)
+    t.eq(tolua.type(sprite), "MySprite")
+    t.waitUntil(function() return called ~= nil end, 600)
+    t.eq(called.path, cache .. "/fx/hero_walk.plist", "the frame list next to the archive")
+    t.eq(called.sprite, sprite)
+    t.ok(sprite:numberOfRunningActions() > 0, "the animation runs")
+    t.ok(io.open(cache .. "/fx/hero_walk.png", "rb") ~= nil, "the archive was unpacked")
 end)
 
 os.execute("rm -rf '" .. root .. "'")
