@@ -113,6 +113,8 @@ t.test("handshake, enciphered echo, chat relay and the clock", function()
     local time = waitFor(a, 4)
     time:release()
     t.ok(a:getServerTime() > 1600000000000, "a server clock in milliseconds")
+    -- a reply in the request's own frame (the test clock stands still) must not read as 1970
+    t.ok(math.abs(a:getServerTime() - os.time() * 1000) < 60000, "the server's clock, near now")
     t.eq(a:getState(), GameConnection.CONNECTION_STATE_OPEN, "still open")
 
     GameConnection:closeConnection()
