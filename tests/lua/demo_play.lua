@@ -15,7 +15,7 @@ local hero = require "app.hero"
 
 local devserver = dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") ..
                          "/support/devserver.lua")
-local pid, port = devserver.start()
+local pid, port, httpPort = devserver.start()
 
 local function waitUntil(fn, frames)
     return t.waitUntil(fn, frames or 600, "the game's state")
@@ -36,6 +36,7 @@ end
 
 local function startGame()
     config.gamePort = port
+    config.httpPort = httpPort
     dofile(CCFileUtils:sharedFileUtils():fullPathForFilename("main.lua"))
     t.step(2)
     return CCDirector:sharedDirector():getRunningScene():getChildByTag(title.LAYER_TAG)
@@ -230,6 +231,29 @@ t.test("inventory: pages, grey icons for what is not found, the round portrait",
     end
     t.ok(inside >= 4, "the portrait's background inside the circle: " .. inside .. " of 16 points")
     t.eq(outside, 0, "none of it in the square's corners, outside the circle")
+end)
+
+t.test("a wanderer's figure is downloaded on demand, a placeholder meanwhile", function()
+    local url = config.httpBase() .. map.WANDERER_FIGURE
+    local saved = CCGameTools:getInstance():getSavePath(url)
+    os.remove(saved)
+    local current = enterMap()
+    local wanderer = current.wanderer
+    t.ok(wanderer ~= nil, "the wanderer is on the map")
+    -- A pixel of the figure's cloak (frame pixel 14, 30 from the top left), where it stands now.
+    local function cloak()
+        local x = wanderer:getPositionX() + (14 + 0.5 - 16) * hero.SCALE
+        local y = wanderer:getPositionY() + (48 - 30 - 0.5) * hero.SCALE
+        t.step(1)
+        return { t.pixel(x, y) }
+    end
+    local function isRed(c) return c[1] > 150 and c[2] < 60 and c[3] < 60 end
+    t.ok(not isRed(cloak()), "the placeholder first, no red cloak")
+    t.ok(t.waitUntil(function() return isRed(cloak()) end, 600, "the downloaded figure"),
+        "the downloaded figure replaces it")
+    local f = io.open(saved, "rb")
+    t.ok(f ~= nil, "the figure is in the download cache: " .. saved)
+    if f then f:close() end
 end)
 
 devserver.stop(pid)

@@ -7,6 +7,10 @@ Outputs (into game/res/ unless another folder is given):
   items.png + .plist       48 x 48 inventory icons "item_<name>.png" (ITEMS below), the round
                            mask "mask_round.png" and the hero's face "portrait.png" (64 x 64)
   Terrain/moor.bin         the map configuration (read with FileTools getInstanceConfig)
+  placeholder.png          the grey figure shown while a figure downloads
+
+and, into tools/devserver/files/ (what the dev server serves over HTTP):
+  figures/wanderer.png     a wanderer of the moor, 32 x 48, downloaded by the map scene on demand
 
 The map configuration is little-endian, read in this order by app/map.lua:
   int   width, height        tiles
@@ -104,6 +108,30 @@ def portrait():
     return c
 
 
+def wanderer():
+    """The hero's first frame recoloured: a wanderer in a red cloak."""
+    frame = hero_frame(0)
+    c = Canvas(frame.w, frame.h)
+    for y in range(frame.h):
+        for x in range(frame.w):
+            r, g, b, a = frame.px[y][x]
+            if a and b > r and b > 60:  # the cloak's blues and teals
+                r, g, b = min(255, b + 70), g // 3, g // 3
+            c.px[y][x] = (r, g, b, a)
+    return c
+
+
+def placeholder():
+    """A grey silhouette the size of a figure."""
+    frame = hero_frame(0)
+    c = Canvas(frame.w, frame.h)
+    for y in range(frame.h):
+        for x in range(frame.w):
+            if frame.px[y][x][3]:
+                c.px[y][x] = (128, 128, 128, 160)
+    return c
+
+
 def pack(out, sheet_name, parts):
     width = sum(p.w for _, p in parts) + len(parts) - 1
     height = max(p.h for _, p in parts)
@@ -148,6 +176,11 @@ def main():
     parts = [("item_%s.png" % n, icon(n, i)) for i, n in enumerate(ITEMS)]
     parts += [("mask_round.png", mask_round()), ("portrait.png", portrait())]
     pack(out, "items", parts)
+
+    write_png(os.path.join(out, "placeholder.png"), placeholder())
+    served = os.path.join(root, "tools", "devserver", "files", "figures")
+    os.makedirs(served, exist_ok=True)
+    write_png(os.path.join(served, "wanderer.png"), wanderer())
 
     rows = moor_map()
     data = struct.pack("<iii", MAP_W, MAP_H, TILE)

@@ -33,8 +33,9 @@ end
 
 t.test("the scenes of the demo", function()
     os.execute("mkdir -p '" .. out .. "'")
-    local pid, port = devserver.start()
+    local pid, port, httpPort = devserver.start()
     config.gamePort = port
+    config.httpPort = httpPort
     dofile(CCFileUtils:sharedFileUtils():fullPathForFilename("main.lua"))
     t.ok(waitUntil(function() return title.link.state == "online" end), "online")
     t.step(60)
@@ -51,6 +52,9 @@ t.test("the scenes of the demo", function()
     local walker = current.hero
     t.tap(walker:getPositionX() + 200, walker:getPositionY() + 180)
     t.step(90)
+    t.waitUntil(function() return CCGameTools:getInstance():isExist(config.httpBase() .. map.WANDERER_FIGURE) end,
+        600, "the wanderer's figure")
+    t.step(30)
     shoot("map")
 
     inventory.open(current.inventory)

@@ -15,6 +15,13 @@ M.password = os.getenv("BRIGHTMOOR_PASSWORD") or "moorlight"
 -- The game port can come from the environment too (BRIGHTMOOR_GAME_PORT; make run sets it).
 M.gamePort = tonumber(os.getenv("BRIGHTMOOR_GAME_PORT") or "") or M.gamePort
 
+-- The dev server's HTTP folder, where figures that are not shipped are downloaded from
+-- (BRIGHTMOOR_HTTP_PORT; make run serves it on 8765).
+M.httpPort = tonumber(os.getenv("BRIGHTMOOR_HTTP_PORT") or "") or 8765
+function M.httpBase()
+    return string.format("http://%s:%d/", M.gameHost, M.httpPort)
+end
+
 -- The server list of the login screen (made when it is shown, so a changed gamePort counts).
 function M.serverList()
     return {

@@ -24,6 +24,12 @@ M.INVENTORY_TAG = 5
 M.MENU_TAG = 6
 M.STATUS_TAG = 7
 M.PORTRAIT_TAG = 8
+M.WANDERER_TAG = 9
+
+-- A wanderer whose figure is not shipped: it is downloaded from the dev server's HTTP folder
+-- the first time the map is entered (into the download cache), a grey placeholder meanwhile.
+M.WANDERER_FIGURE = "figures/wanderer.png"
+M.WANDERER_TILE = { 14, 12 }
 
 local function log(fmt, ...)
     game_log(string.format(fmt, ...))
@@ -101,6 +107,21 @@ function M.createScene(link)
         layer:addChild(walker, 2, M.HERO_TAG)
     end
     M.current.hero = walker
+
+    local tools = CCGameTools:getInstance()
+    tools:setRootUrl(config.httpBase())
+    -- Asking for the name makes its folder in the download cache, where the file will land.
+    if not tools:isExist(M.WANDERER_FIGURE) then log("%s: the wanderer's figure downloads", M.name) end
+    local wanderer = tools:createSpriteWithUrl(config.httpBase() .. M.WANDERER_FIGURE, "placeholder.png")
+    if wanderer then
+        wanderer:setAnchorPoint(ccp(0.5, 0))
+        wanderer:setScale(hero.SCALE)
+        wanderer:setPosition(ccp((M.WANDERER_TILE[1] + 0.5) * map.tile, M.WANDERER_TILE[2] * map.tile))
+        layer:addChild(wanderer, 1, M.WANDERER_TAG)
+        wanderer:runAction(CCRepeatForever:create(CCSequence:createWithTwoActions(
+            CCMoveBy:create(2.5, ccp(96, 0)), CCMoveBy:create(2.5, ccp(-96, 0)))))
+    end
+    M.current.wanderer = wanderer
 
     -- A tap on open ground walks the hero there.
     layer:registerScriptTouchHandler(function(event, x, y)
