@@ -234,12 +234,18 @@ t.test("inventory: pages, grey icons for what is not found, the round portrait",
 end)
 
 t.test("a wanderer's figure is downloaded on demand, a placeholder meanwhile", function()
+    local link = enterMap().link
     local url = config.httpBase() .. map.WANDERER_FIGURE
     local saved = CCGameTools:getInstance():getSavePath(url)
     os.remove(saved)
-    local current = enterMap()
-    local wanderer = current.wanderer
+    -- The map built again without its figure: responses come back on frames, so until the
+    -- next frame the wanderer can only be the placeholder.
+    local scene = map.createScene(link)
+    CCDirector:sharedDirector():replaceScene(scene)
+    local wanderer = map.current.wanderer
     t.ok(wanderer ~= nil, "the wanderer is on the map")
+    local placeholder = CCTextureCache:sharedTextureCache():addImage("placeholder.png")
+    t.ok(wanderer:getTexture() == placeholder, "the placeholder first")
     -- A pixel of the figure's cloak (frame pixel 14, 30 from the top left), where it stands now.
     local function cloak()
         local x = wanderer:getPositionX() + (14 + 0.5 - 16) * hero.SCALE
@@ -248,9 +254,9 @@ t.test("a wanderer's figure is downloaded on demand, a placeholder meanwhile", f
         return { t.pixel(x, y) }
     end
     local function isRed(c) return c[1] > 150 and c[2] < 60 and c[3] < 60 end
-    t.ok(not isRed(cloak()), "the placeholder first, no red cloak")
     t.ok(t.waitUntil(function() return isRed(cloak()) end, 600, "the downloaded figure"),
         "the downloaded figure replaces it")
+    t.ok(wanderer:getTexture() ~= placeholder, "a texture of its own")
     local f = io.open(saved, "rb")
     t.ok(f ~= nil, "the figure is in the download cache: " .. saved)
     if f then f:close() end
