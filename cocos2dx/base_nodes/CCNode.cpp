@@ -915,8 +915,13 @@ CCAffineTransform CCNode::nodeToParentTransform(void) {
                  cx * -m_obAnchorPointInPoints.y * m_fScaleY;
         }
 
-        m_sTransform = CCAffineTransformMake(cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY,
-                                             cx * m_fScaleY, x, y);
+        // Field by field: this runs for every moving node in every frame.
+        m_sTransform.a = cy * m_fScaleX;
+        m_sTransform.b = sy * m_fScaleX;
+        m_sTransform.c = -sx * m_fScaleY;
+        m_sTransform.d = cx * m_fScaleY;
+        m_sTransform.tx = x;
+        m_sTransform.ty = y;
 
         if (needsSkewMatrix) {
             CCAffineTransform skewMatrix =

@@ -36,7 +36,7 @@ struct MatrixStacks {
 };
 
 // Main thread only, like the rest of the scene graph.
-MatrixStacks& state() {
+inline __attribute__((always_inline)) MatrixStacks& state() {
     static MatrixStacks s;
     return s;
 }
