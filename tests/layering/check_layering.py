@@ -23,6 +23,7 @@ class Table:
         self.path = path
         self.rules = {}    # unit -> list of (target, allowed?, line number)
         self.product = []  # top folders holding product code
+        self.private = set()  # units only an entry naming them exactly may include
         self.errors = []
         with open(path) as f:
             for number, raw in enumerate(f, 1):
@@ -31,6 +32,9 @@ class Table:
                     continue
                 if line[0] == "product":
                     self.product += line[1:]
+                    continue
+                if line[0] == "private":
+                    self.private.update(u.rstrip("/") for u in line[1:])
                     continue
                 unit, targets = line[0].rstrip("/"), line[1:]
                 rules = self.rules.setdefault(unit, [])
@@ -53,6 +57,8 @@ class Table:
             return True, None
         best = None
         for t, allowed, number in self.rules[unit]:
+            if target in self.private and target != t and allowed:
+                continue  # a private unit is not covered by an entry naming a folder above it
             if target == t or target.startswith(t + "/"):
                 if best is None or len(t) > len(best[0]):
                     best = (t, allowed, number)
