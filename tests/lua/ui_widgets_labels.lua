@@ -165,3 +165,45 @@ w.test("definition variables read as references into the object, assignment copi
     ok, err = pcall(CCLabelTTFShader.create, CCLabelTTFShader, "x", nil)
     t.ok(not ok and err:find("error in function 'create'", 1, true) ~= nil, tostring(err))
 end)
+
+w.test("the alignments place the text inside the dimensions", function()
+    local function inkIn(fromX, toX, fromY, toY)
+        local n = 0
+        for x = fromX, toX, 2 do
+            for y = fromY, toY, 2 do
+                local r, g, b = t.pixel(x, y)
+                if r > 128 and g > 128 and b > 128 then n = n + 1 end
+            end
+        end
+        return n
+    end
+    -- 300 x 90 boxes with their bottom-left corner at (x, 100)
+    local cases = {
+        { 0, 0, "left top" }, { 2, 2, "right bottom" }, { 1, 1, "centre" },
+    }
+    for i, c in ipairs(cases) do
+        local d = definition(28)
+        d.m_alignment, d.m_vertAlignment = c[1], c[2]
+        d.m_dimensions = CCSizeMake(300, 90)
+        local label = CCLabelTTFShader:create("II", d)
+        label:setAnchorPoint(ccp(0, 0))
+        label:setPosition(ccp(0, 100 + (i - 1) * 150))
+        scene():addChild(label)
+    end
+    t.step(1)
+    local function thirds(i)
+        local y0 = 100 + (i - 1) * 150
+        local ink = {}
+        for col = 0, 2 do
+            for row = 0, 2 do
+                ink[#ink + 1] =
+                    inkIn(col * 100 + 2, col * 100 + 98, y0 + row * 30 + 2, y0 + row * 30 + 28) > 0
+            end
+        end
+        return ink -- column-major: left bottom, left middle, left top, centre …, right …
+    end
+    local lt, rb, cc = thirds(1), thirds(2), thirds(3)
+    t.ok(lt[3] and not lt[7] and not lt[9] and not lt[1], "left top: ink only at the top left")
+    t.ok(rb[7] and not rb[1] and not rb[3] and not rb[9], "right bottom: ink only at the bottom right")
+    t.ok(cc[5] and not cc[1] and not cc[9] and not cc[3], "centre: ink only in the middle")
+end)
