@@ -16,6 +16,7 @@
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "DevServerProcess.h"
+#include "FakeScriptEngine.h"
 #include "HttpClient.h"
 
 using namespace cocos2d;
@@ -73,8 +74,11 @@ public:
         s.contentType = response->getHeader("Content-Type");
         s.error = response->getErrorBuffer();
         seen.push_back(s);
+        if (order)
+            order->push_back("native " + s.data);
     }
     std::vector<Seen> seen;
+    std::vector<std::string>* order = nullptr;  // when set, each callback is noted there too
 };
 
 class HttpClientTest : public ::testing::Test {
@@ -351,6 +355,32 @@ TEST_F(HttpClientTest, DestroyInstanceWithRequestsQueuedAndTheThreadRunning) {
     // A new client works as before.
     get("/_dev/fault?path=/img/a.png");
     EXPECT_EQ(fetch(CCHttpRequest::kHttpGet, "/img/a.png").data, "PNGDATA-1234");
+}
+
+// The script handler gets the response first, then the native callback; both see the same
+// processed body.
+struct RecordingEngine : public FakeScriptEngine {
+    explicit RecordingEngine(std::vector<std::string>* l) : FakeScriptEngine(l) {}
+    int executeObjectHandler(int handler, CCObject* object, const char* className) override {
+        CCHttpResponse* response = dynamic_cast<CCHttpResponse*>(object);
+        log->push_back("script " + std::to_string(handler) + " " + className + " " +
+                       (response ? response->getResponseString() : std::string("?")));
+        return 0;
+    }
+};
+
+TEST_F(HttpClientTest, ScriptHandlerRunsBeforeTheNativeCallback) {
+    std::vector<std::string> calls;
+    CCScriptEngineManager::sharedManager()->setScriptEngine(new RecordingEngine(&calls));
+    m_receiver->order = &calls;
+    CCHttpRequest* r = request(CCHttpRequest::kHttpGet, "/img/a.png");
+    r->setResponseCallbackHandle(7);
+    sendAndRelease(r);
+    frameUntil(1);
+    m_receiver->order = nullptr;
+    CCScriptEngineManager::sharedManager()->removeScriptEngine();
+    EXPECT_EQ(calls, (std::vector<std::string>{"script 7 CCHttpResponse PNGDATA-1234",
+                                               "native PNGDATA-1234"}));
 }
 
 // The header lookup: lines split at CR or LF, every white-space character gone from names and
