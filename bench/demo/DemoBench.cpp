@@ -2,8 +2,8 @@
 // - launch to "main.lua" running: the client, headless, on a bundle whose main.lua prints one
 //   line, timed from the spawn to that line; beside it, the plain Lua 5.1 interpreter running
 //   the same script (a bare Lua state: the floor any host pays), and their ratio;
-// - the demo's memory: the bundled game run headless for 600 frames (its title scene, offline),
-//   the largest resident set of the process.
+// - the demo's memory: the bundled game run headless for 1 and for 600 frames (its title scene,
+//   offline), the largest resident set of the process.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -125,12 +125,15 @@ void BM_BareLuaSameScript(benchmark::State& state) {
         state.counters["client_over_bare_lua"] = g_client / g_lua;
 }
 
-void BM_DemoMemoryAfter600Frames(benchmark::State& state) {
+// The largest resident set of the bundled game run headless for state.range(0) frames: after
+// one frame it is what the launch costs, after 600 what the running game adds to it.
+void BM_DemoMemoryAfterFrames(benchmark::State& state) {
     scratchHome();
+    std::string frames = std::to_string(state.range(0));
     long peak = 0;
     for (auto _ : state) {
         Run run = spawnAndWait(
-            {BM_CLIENT, "--headless", "--fixed-dt", "--frames", "600", "--bundle", BM_GAME_BUNDLE},
+            {BM_CLIENT, "--headless", "--fixed-dt", "--frames", frames, "--bundle", BM_GAME_BUNDLE},
             false);
         peak = run.maxResidentKiB;
     }
@@ -141,6 +144,6 @@ void BM_DemoMemoryAfter600Frames(benchmark::State& state) {
 
 BENCHMARK(BM_LaunchToMainLua)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_BareLuaSameScript)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_DemoMemoryAfter600Frames)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DemoMemoryAfterFrames)->Arg(1)->Arg(600)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();
