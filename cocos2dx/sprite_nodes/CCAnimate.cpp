@@ -72,7 +72,15 @@ bool CCAnimate::initWithAnimation(CCAnimation* pAnimation) {
     if (!pAnimation)
         return false;
     float singleDuration = pAnimation->getDuration();
-    if (!CCActionInterval::initWithDuration(singleDuration * pAnimation->getLoops()))
+    float duration = singleDuration * pAnimation->getLoops();
+    // Delays come from animation files: huge values add up to infinity (or NaN), which no
+    // action can run through.
+    if (!std::isfinite(duration)) {
+        CCLog("cocos2d: CCAnimate: the animation lasts no finite time (%g s); refused",
+              static_cast<double>(duration));
+        return false;
+    }
+    if (!CCActionInterval::initWithDuration(duration))
         return false;
     m_nNextFrame = 0;
     setAnimation(pAnimation);
