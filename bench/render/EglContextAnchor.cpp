@@ -1,14 +1,18 @@
 // The anchor of the launch benchmark: a process that creates what the headless client's first
 // frame needs from EGL and nothing else — Mesa's surfaceless display, a GLES2 context made
-// current, the offscreen frame of 960 x 640 — clears it once and exits.
+// current, the offscreen frame of 960 x 640 — clears it once and exits. With --with-program it
+// also compiles and links one trivial shader program first: the driver's one-time cost of its
+// first program, which any drawn frame pays.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
 #include <cstdio>
+#include <cstring>
 
-int main() {
+int main(int argc, char** argv) {
+    bool withProgram = argc > 1 && strcmp(argv[1], "--with-program") == 0;
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay)
@@ -53,6 +57,25 @@ int main() {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return 1;
+    if (withProgram) {
+        const char* vs = "attribute vec4 a_position; void main() { gl_Position = a_position; }";
+        const char* fs = "precision mediump float; void main() { gl_FragColor = vec4(1.0); }";
+        GLuint v = glCreateShader(GL_VERTEX_SHADER);
+        glShaderSource(v, 1, &vs, nullptr);
+        glCompileShader(v);
+        GLuint f = glCreateShader(GL_FRAGMENT_SHADER);
+        glShaderSource(f, 1, &fs, nullptr);
+        glCompileShader(f);
+        GLuint program = glCreateProgram();
+        glAttachShader(program, v);
+        glAttachShader(program, f);
+        glLinkProgram(program);
+        GLint linked = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked)
+            return 1;
+        glUseProgram(program);
+    }
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glFinish();

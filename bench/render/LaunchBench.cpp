@@ -3,7 +3,10 @@
 // that a frame is really drawn) and a process that only creates the EGL context and the
 // offscreen frame (bench_egl_anchor). Each iteration starts both, one after the other, and
 // times each from the spawn to its exit. The counters are the medians of the run in
-// milliseconds, and their ratio. BM_LAUNCH_CLIENT names another client binary to time instead.
+// milliseconds, and their ratio. A second anchor (the same with one shader program compiled and
+// linked) shows the driver's one-time cost of a first program, which every drawn frame pays:
+// ratio_to_egl_and_program is the client against that floor. BM_LAUNCH_CLIENT names another client
+// binary to time instead.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -81,22 +84,26 @@ void BM_HeadlessLaunchToFirstFrame(benchmark::State& state) {
     std::string client = other && *other ? other : (binDir() / "brightmoor").string();
     std::string anchor = (binDir() / "bench_egl_anchor").string();
     std::string bundle = minimalBundle();
-    std::vector<double> launch, egl;
+    std::vector<double> launch, egl, eglProgram;
     for (auto _ : state) {
         double a = runMs({anchor});
+        double p = runMs({anchor, "--with-program"});
         double l = runMs({client, "--headless", "--frames", "1", "--bundle", bundle});
-        if (a < 0 || l < 0) {
+        if (a < 0 || p < 0 || l < 0) {
             state.SkipWithError("a launch failed (no headless EGL, or the client is missing)");
             return;
         }
         egl.push_back(a);
+        eglProgram.push_back(p);
         launch.push_back(l);
         state.SetIterationTime(l / 1000.0);
     }
-    double l = median(launch), a = median(egl);
+    double l = median(launch), a = median(egl), p = median(eglProgram);
     state.counters["launch_ms"] = l;
     state.counters["egl_context_ms"] = a;
     state.counters["ratio"] = a > 0 ? l / a : 0;
+    state.counters["egl_and_program_ms"] = p;
+    state.counters["ratio_to_egl_and_program"] = p > 0 ? l / p : 0;
 }
 BENCHMARK(BM_HeadlessLaunchToFirstFrame)
     ->UseManualTime()
