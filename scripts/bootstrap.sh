@@ -13,6 +13,7 @@ PACKAGES=(
   libsecret-1-dev libcpp-httplib-dev
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth dbus python3
+  gnome-keyring xdg-utils
 )
 
 missing=()

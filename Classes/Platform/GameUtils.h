@@ -1,5 +1,6 @@
-// GameUtils: the device and application services of the game. Its shared instance and the
-// push-notification registration live here; the scripts' services join it.
+// GameUtils: the device and application services of the game: links, the bundle's version and
+// identifier, the idle timer, the clipboard, the device code, and the push-notification
+// registration of the device token.
 #ifndef __GAME_UTILS_H__
 #define __GAME_UTILS_H__
 
@@ -14,6 +15,25 @@ public:
 
     // The shared instance, created on first use and never destroyed.
     static GameUtils* getInstance();
+
+    // Opens the link with the desktop's opener (xdg-open, run directly, never through a shell)
+    // when the text is a URL: a scheme, ":", and only characters a URL may hold. False for any
+    // other text or when the opener cannot be started.
+    bool openURL(const char* text);
+    // CFBundleVersion / CFBundleIdentifier of the bundle's Info.plist; empty when absent.
+    std::string getBundleVersion();
+    std::string getPacketName();
+    // True keeps the screen awake until false or the end of the process.
+    void setIdleTimerDisabled(bool disabled);
+    // The device code of the hardware model (BRIGHTMOOR_DEVICE_MODEL, else the machine name).
+    int getDeviceType();
+    // Puts the text on the clipboard.
+    void copy(const char* text);
+
+    // The code for a model identifier and a screen width in points (the table of device codes).
+    static int deviceCodeFor(const std::string& model, float screenWidthPoints);
+    // True when the text may be handed to the opener as a URL.
+    static bool isOpenableUrl(const std::string& text);
 
     // Registers the push-notification device token with the game's service: one plain HTTP GET
     // of pushRegistrationUrl(token), no handler, the result ignored. The token is the device

@@ -1,5 +1,7 @@
 #include "CCUserDefault.h"
 
+#include <algorithm>
+
 #include <tinyxml2.h>
 
 #include <fcntl.h>
@@ -290,6 +292,20 @@ void CCUserDefault::setValue(const char* pKey, const std::string& value) {
             return;
         it->second = value;
     }
+    m_bDirty = true;
+}
+
+bool CCUserDefault::hasValueForKey(const char* pKey) {
+    ensureLoaded();
+    return hasKey(pKey);
+}
+
+void CCUserDefault::deleteValueForKey(const char* pKey) {
+    ensureLoaded();
+    if (!hasKey(pKey))
+        return;
+    m_values.erase(pKey);
+    m_order.erase(std::remove(m_order.begin(), m_order.end(), std::string(pKey)), m_order.end());
     m_bDirty = true;
 }
 

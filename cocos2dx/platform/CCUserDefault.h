@@ -35,6 +35,10 @@ public:
     void setDoubleForKey(const char* pKey, double value);
     void setStringForKey(const char* pKey, const std::string& value);
 
+    // Whether a value is stored under the key, and removing it (written at the next flush).
+    bool hasValueForKey(const char* pKey);
+    void deleteValueForKey(const char* pKey);
+
     // Writes the values to the file; false (and a log line) when it cannot be written.
     bool flush();
 

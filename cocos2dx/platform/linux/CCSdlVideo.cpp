@@ -4,6 +4,14 @@
 
 NS_CC_BEGIN
 
+namespace {
+const CCSdlVideo* s_loadedTable = nullptr;
+}  // namespace
+
+const CCSdlVideo* ccSdlVideoIfLoaded() {
+    return s_loadedTable;
+}
+
 const CCSdlVideo* ccSdlVideo() {
     static CCSdlVideo table;
     static const bool s_loaded = [] {
@@ -14,7 +22,8 @@ const CCSdlVideo* ccSdlVideo() {
 #undef CC_SDL_RESOLVE
         return ok;
     }();
-    return s_loaded ? &table : nullptr;
+    s_loadedTable = s_loaded ? &table : nullptr;
+    return s_loadedTable;
 }
 
 NS_CC_END

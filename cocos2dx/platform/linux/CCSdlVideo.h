@@ -23,7 +23,12 @@ NS_CC_BEGIN
     X(SDL_GL_SetSwapInterval)     \
     X(SDL_GL_SwapWindow)          \
     X(SDL_PollEvent)              \
-    X(SDL_GetModState)
+    X(SDL_GetModState)            \
+    X(SDL_SetClipboardText)       \
+    X(SDL_GetClipboardText)       \
+    X(SDL_free)                   \
+    X(SDL_DisableScreenSaver)     \
+    X(SDL_EnableScreenSaver)
 
 struct CCSdlVideo {
 #define CC_SDL_DECLARE(name) decltype(&::name) name;
@@ -34,6 +39,8 @@ struct CCSdlVideo {
 // The table, loaded on the first call; null (logged once) when libSDL2 or one of its entry
 // points is missing.
 const CCSdlVideo* ccSdlVideo();
+// The table when a window has loaded it already, else null: never loads libSDL2 itself.
+const CCSdlVideo* ccSdlVideoIfLoaded();
 
 NS_CC_END
 

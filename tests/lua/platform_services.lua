@@ -1,0 +1,46 @@
+-- Device services and the login data as scripts reach them: the bundle's version and
+-- identifier, the clipboard, the idle timer, a video that cannot play, and the login store's
+-- setters that hand their text back. (The keychain itself is tested natively on a private bus.)
+local t = require "testkit"
+
+t.test("the bundle's version and identifier come from its Info.plist", function()
+    local utils = GameUtils:getInstance()
+    t.eq(utils:getBundleVersion(), "1")
+    t.eq(utils:getPacketName(), "com.brightmoor.korea")
+    t.eq(type(utils:getDeviceType()), "number")
+    t.eq(utils:openURL("no url here"), false)
+    utils:setIdleTimerDisabled(true)
+    utils:setIdleTimerDisabled(false)
+    utils:copy("copied text")
+    local own = GameUtils:new_local()
+    t.eq(own:getBundleVersion(), "1", "a script's own object reads the same bundle")
+end)
+
+t.test("a video that cannot play ends on a later frame and calls its handler once", function()
+    local ended = 0
+    VideoView:playVideo("res/intro.mp4", function(...)
+        t.eq(select("#", ...), 0, "the handler gets no arguments")
+        ended = ended + 1
+    end)
+    t.eq(ended, 0, "not during the call")
+    t.waitUntil(function() return ended > 0 end, 5)
+    t.step(5)
+    t.eq(ended, 1)
+end)
+
+t.test("login data: setters hand their text back, the port is truncated, flags are per object", function()
+    local data = CGameData:getInstance()
+    t.eq(data:getHost(), "", "first launch")
+    t.eq(data:getPort(), 0)
+    t.eq(data:setHost("moor.example.org"), "moor.example.org")
+    t.eq(data:setServerId("0042"), "0042")
+    data:setPort(8001.9)
+    t.eq(data:getPort(), 8001)
+    t.eq(data:getServerId(), "0042", "the server id stays a string")
+    local own = CGameData:new_local()
+    data:setLogin(true)
+    t.eq(own:isLogin(), false)
+    data:reset()
+    t.eq(data:getHost(), "")
+    t.eq(data:isLogin(), false)
+end)
