@@ -167,6 +167,26 @@ t.test("chat: two clients through the dev server", function()
         return lines[#lines] and lines[#lines]:find("^Wanderer %d+: Hail, lantern%-bearer!$") ~= nil
     end), "the other client's line shows in the panel")
 
+    -- The line is chat markup laid out in runs: the speaker, then the text; a text may colour
+    -- itself, and one that is no markup is shown as it came.
+    local function lastRuns()
+        local slot = panel:getChildByTag(chat.LINE_TAG + chat.LINES)
+        local texts = {}
+        for i = 0, slot:getChildrenCount() - 1 do
+            texts[#texts + 1] = tolua.cast(slot:getChildren():objectAtIndex(i), "CCLabelTTF"):getString()
+        end
+        return table.concat(texts, "|")
+    end
+    t.ok(lastRuns():find("^Wanderer %d+:| Hail, lantern%-bearer!$") ~= nil, "runs: " .. lastRuns())
+    for _, case in ipairs({
+        { "<color value='ff3030'>red</color> sky", "^Wanderer %d+:|red| sky$" },
+        { "a < b & c", "^Wanderer %d+:| a < b & c$" },
+    }) do
+        local p = ProtocolPacket:new(); p:type(net.CHAT); p:writeString(case[1])
+        other:sendPacket(p); p:release()
+        t.ok(t.waitUntil(function() return lastRuns():find(case[2]) ~= nil end, 120, case[1]), case[1] .. ": " .. lastRuns())
+    end
+
     tapNode(menuItem(panel, chat.SAY_TAG, 0))
     local lines = chat.lines(panel)
     t.eq(lines[#lines], "You: " .. chat.PHRASES[1], "our line shows")

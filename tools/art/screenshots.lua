@@ -49,6 +49,7 @@ t.test("the scenes of the demo", function()
     t.ok(waitUntil(function() return map.current ~= nil end), "in the map")
     local current = map.current
     chat.say(current.chat, chat.PHRASES[1])
+    chat.say(current.chat, "The <color value='ffd476'>lantern road</color> is dark tonight.")
     local walker = current.hero
     t.tap(walker:getPositionX() + 200, walker:getPositionY() + 180)
     t.step(90)

@@ -1,5 +1,8 @@
 -- The chat panel of the map scene: the last lines said on the server (by this player and by
--- the others it relays), and a Say button that sends the next of a few phrases.
+-- the others it relays), and a Say button that sends the next of a few phrases. Lines are chat
+-- markup laid out by the shared HtmlChattingManager into styled runs (the speaker in colour;
+-- a text may colour itself with <color value='rrggbb'>...</color>); a text that is no valid
+-- markup is shown as it is.
 --
 --   local panel = chat.create(link)   -- a node; add it to the scene
 --   chat.receive(panel, packet)        -- a chat relay packet (sender id, text)
@@ -23,39 +26,98 @@ end
 
 local panels = setmetatable({}, { __mode = "k" })
 
+M.WIDTH = M.W - 80
+M.FONT_SIZE = 15
+local SPEAKER = { mine = "fad476", other = "9fd0ff" }
+
+local function manager()
+    local chat = HtmlChattingManager:sharedChattingManager()
+    if not M.defined then
+        chat:addHtmlDefinition("color,value:true")
+        chat:setRichTextFont(config.uiFont)
+        chat:setRichTextSize(M.FONT_SIZE)
+        M.defined = true
+    end
+    return chat
+end
+
+local function colour(hex, fallback)
+    local r, g, b = (hex or ""):match("^#?(%x%x)(%x%x)(%x%x)$")
+    if not r then return fallback end
+    return ccc3(tonumber(r, 16), tonumber(g, 16), tonumber(b, 16))
+end
+
+-- The runs of one line's markup, as labels side by side in `slot`; the first laid-out line only.
+local function layOut(slot, line)
+    slot:removeAllChildrenWithCleanup(true)
+    local plain = ccc3(226, 220, 236)
+    local markup = string.format("<color value='%s'>%s</color> %s",
+        line.mine and SPEAKER.mine or SPEAKER.other, line.speaker, line.text)
+    local layout = manager():getHtmlRichTexts(markup, M.WIDTH)
+    local runs = {}
+    if layout:getLines() > 0 then
+        for i = 0, layout:getLineTextsCount(0) - 1 do
+            local run = layout:getLineText(0, i)
+            local c
+            for a = 0, run:getAttrCount() - 1 do
+                if run:getAttrName(a) == "color_value" then c = colour(run:getAttrValue(a)) end
+            end
+            if run:getText() ~= "" then runs[#runs + 1] = { run:getText(), c or plain } end
+        end
+    else
+        -- Not markup (a stray "<" or "&"): the speaker in colour, the text as it came.
+        runs = { { line.speaker, colour(line.mine and SPEAKER.mine or SPEAKER.other) },
+                 { " " .. line.text, plain } }
+    end
+    -- A label's width leaves out its trailing blanks; the next run starts after them.
+    if not M.spaceWidth then
+        local with = CCLabelTTF:create("x x", config.uiFont, M.FONT_SIZE):getContentSize().width
+        local without = CCLabelTTF:create("xx", config.uiFont, M.FONT_SIZE):getContentSize().width
+        M.spaceWidth = math.max(0, with - without)
+    end
+    local x = 0
+    for _, run in ipairs(runs) do
+        local label = CCLabelTTF:create(run[1], config.uiFont, M.FONT_SIZE)
+        label:setAnchorPoint(ccp(0, 0.5))
+        label:setPosition(ccp(x, 0))
+        label:setFontFillColor(run[2], true)
+        slot:addChild(label)
+        x = x + label:getContentSize().width + #run[1]:match(" *$") * M.spaceWidth
+    end
+end
+
 local function show(panel)
     local state = panels[panel]
     for i = 1, M.LINES do
-        local label = tolua.cast(panel:getChildByTag(M.LINE_TAG + i), "CCLabelTTF")
+        local slot = panel:getChildByTag(M.LINE_TAG + i)
         local line = state.lines[#state.lines - M.LINES + i]
-        label:setString(line and line.text or "")
-        if line then
-            local c = line.mine and { 250, 212, 118 } or { 200, 226, 250 }
-            label:setFontFillColor(ccc3(c[1], c[2], c[3]), true)
+        if line ~= state.shown[i] then
+            state.shown[i] = line
+            if line then layOut(slot, line) else slot:removeAllChildrenWithCleanup(true) end
         end
     end
 end
 
-local function add(panel, text, mine)
+local function add(panel, speaker, text, mine)
     local state = panels[panel]
-    state.lines[#state.lines + 1] = { text = text, mine = mine }
+    state.lines[#state.lines + 1] = { speaker = speaker, text = text, mine = mine }
     while #state.lines > 50 do table.remove(state.lines, 1) end
     show(panel)
 end
 
 function M.lines(panel)
     local out = {}
-    for _, line in ipairs(panels[panel].lines) do out[#out + 1] = line.text end
+    for _, line in ipairs(panels[panel].lines) do out[#out + 1] = line.speaker .. " " .. line.text end
     return out
 end
 
 function M.say(panel, text)
     local state = panels[panel]
     if not state.link:send(net.CHAT, text) then
-        add(panel, "(not connected: nothing was sent)", true)
+        add(panel, "You:", "(not connected: nothing was sent)", true)
         return false
     end
-    add(panel, "You: " .. text, true)
+    add(panel, "You:", text, true)
     log("%s: said %q", M.name, text)
     return true
 end
@@ -64,18 +126,17 @@ function M.receive(panel, packet)
     if packet:size() < 4 then return end
     local sender = packet:readInt()
     local text = packet:readString(math.min(packet:size(), 400))
-    add(panel, string.format("Wanderer %d: %s", sender, text), false)
+    add(panel, string.format("Wanderer %d:", sender), text, false)
     log("%s: wanderer %d said %q", M.name, sender, text)
 end
 
 function M.create(link)
     local panel = CCLayerColor:create(ccc4(12, 10, 24, 196), M.W, M.H)
-    panels[panel] = { link = link, lines = {}, next = 1 }
+    panels[panel] = { link = link, lines = {}, shown = {}, next = 1 }
     for i = 1, M.LINES do
-        local label = CCLabelTTF:create("", config.uiFont, 15)
-        label:setAnchorPoint(ccp(0, 0.5))
-        label:setPosition(ccp(10, M.H - 14 - (i - 1) * 22))
-        panel:addChild(label, 1, M.LINE_TAG + i)
+        local slot = CCNode:create()
+        slot:setPosition(ccp(10, M.H - 14 - (i - 1) * 22))
+        panel:addChild(slot, 1, M.LINE_TAG + i)
     end
     local sayLabel = CCLabelTTF:create("Say", config.textFont, 20)
     sayLabel:setFontFillColor(ccc3(250, 212, 118), true)
