@@ -7,7 +7,7 @@
 #   FUZZ_SECONDS=60  time limit per target      FUZZ_RUNS=0  execution limit (0: none)
 #   FUZZ_JOBS=4      targets at a time          FUZZ_BUILD=build-fuzz
 # Logs: $FUZZ_BUILD/fuzz-logs/<target>.log; crashing inputs: $FUZZ_BUILD/fuzz-artifacts/<target>/.
-# Exit status 1 when a target crashed.
+# Exit status 1 when a target crashed or stopped early (interrupted, out of memory).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
@@ -53,7 +53,11 @@ for name in "${targets[@]}"; do
   cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
   ft=$(grep -oE 'ft: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
   outcome=ok
-  if [ "${status:-1}" != 0 ]; then outcome="CRASH (see $log)"; failed=1; fi
+  if grep -qE '^==[0-9]+== ?ERROR|^SUMMARY: ' "$log"; then
+    outcome="CRASH (see $log)"; failed=1
+  elif [ "${status:-1}" != 0 ]; then
+    outcome="stopped, status ${status:-?} (see $log)"; failed=1
+  fi
   printf '%-28s %12s %8s %8s  %s\n' "$name" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$outcome"
 done
 exit $failed
