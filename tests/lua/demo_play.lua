@@ -64,7 +64,7 @@ local function enterMap()
 end
 
 t.test("log in: the chosen server, the loading overlay, the remembered account", function()
-    CCUserDefault:sharedUserDefault():setStringForKey(login.ACCOUNT_KEY, "")
+    CGameData:getInstance():reset()
     local layer = startGame()
     waitUntil(function() return title.link.state == "online" end)
     local account = tolua.cast(title.login:getChildByTag(login.ACCOUNT_TAG), "CCLabelTTF")
@@ -89,8 +89,15 @@ t.test("log in: the chosen server, the loading overlay, the remembered account",
     t.ok(waitUntil(function() return map.current ~= nil end), "the map scene comes up")
     t.step(2)
     t.eq(MyProgress:getProgress(), nil, "the overlay closed")
-    t.eq(CCUserDefault:sharedUserDefault():getStringForKey(login.ACCOUNT_KEY), config.account,
-        "the account name is remembered")
+    local data = CGameData:getInstance()
+    t.eq(data:getLoginName(), config.account, "the account name is remembered")
+    t.eq(data:getUserPass(), config.password, "and its password, in the keychain")
+    t.eq(data:getPort(), port, "and the server")
+    local prefs = io.open(CCUserDefault:getXMLFilePath(), "rb")
+    local text = prefs and prefs:read("*a") or ""
+    if prefs then prefs:close() end
+    t.ok(text:find(config.account, 1, true) ~= nil, "the name is in the preferences")
+    t.ok(not text:find(config.password, 1, true), "the password is not")
     t.ok(hasLine("app.map: The lantern moor %(30x20 tiles%) entered"), "the map configuration was read")
 end)
 

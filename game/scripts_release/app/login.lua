@@ -1,6 +1,7 @@
 -- The login panel of the title scene ("Enter the moor"): the account (remembered from the
--- last login), the server list, and "Set out", which connects to the chosen server with the
--- key hand-over under a loading overlay and, once online, enters the map scene.
+-- last login in the login data store, CGameData: the name and server in the preferences, the
+-- password in the keychain), the server list, and "Set out", which connects to the chosen
+-- server with the key hand-over under a loading overlay and, once online, enters the map.
 --
 --   local panel = login.create(link, geometry)   -- geometry: x, y, w, h of the panel
 --   login.choose(panel, i)                       -- picks server i of the list
@@ -10,8 +11,6 @@ local config = require "app.config"
 local M = {}
 M.name = "app.login"
 
--- The user-defaults key of the remembered account name (never the password).
-M.ACCOUNT_KEY = "demo.account"
 M.SERVERS_TAG, M.SET_OUT_TAG, M.ACCOUNT_TAG = 30, 31, 32
 
 local function log(fmt, ...)
@@ -20,9 +19,13 @@ end
 
 local states = setmetatable({}, { __mode = "k" })
 
+-- The account and password of the last login, or nil.
 function M.rememberedAccount()
-    local name = CCUserDefault:sharedUserDefault():getStringForKey(M.ACCOUNT_KEY)
-    return name ~= "" and name or nil
+    local data = CGameData:getInstance()
+    local name = data:getLoginName()
+    if name == "" then return nil end
+    local password = data:getUserPass()
+    return name, password ~= "" and password or nil
 end
 
 function M.chosen(panel) return states[panel].servers[states[panel].choice] end
@@ -44,9 +47,13 @@ end
 function M.setOut(panel)
     local state = states[panel]
     local server = M.chosen(panel)
-    local defaults = CCUserDefault:sharedUserDefault()
-    defaults:setStringForKey(M.ACCOUNT_KEY, state.link.account)
-    defaults:flush()
+    local data = CGameData:getInstance()
+    data:setLoginName(state.link.account)
+    data:setUserName(state.link.account)
+    data:setUserPass(state.link.password)
+    data:setServerName(server.name)
+    data:setHost(server.host)
+    data:setPort(server.port)
     state.entering = true
     MyProgress:openProgress()
     local overlay = MyProgress:getProgress()
@@ -66,6 +73,7 @@ function M.linkChanged(panel, link)
         state.entering = false
         MyProgress:closeProgress()
         link.keep = true  -- the map scene takes the link over
+        CGameData:getInstance():setLogin(true)
         log("%s: online, entering the moor", M.name)
         local map = require "app.map"
         CCDirector:sharedDirector():replaceScene(map.createScene(link))
@@ -83,8 +91,8 @@ local function text(s, size, font)
 end
 
 function M.create(link, x, y, w, h)
-    local remembered = M.rememberedAccount()
-    if remembered then link.account = remembered end
+    local remembered, password = M.rememberedAccount()
+    if remembered then link.account, link.password = remembered, password or link.password end
     local frame = CCLayerColor:create(ccc4(212, 168, 84, 255), w, h)
     frame:setPosition(ccp(x, y))
     local inside = CCLayerColor:create(ccc4(16, 14, 30, 224), w - 4, h - 4)
