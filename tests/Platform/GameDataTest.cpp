@@ -3,9 +3,6 @@
 // for the run only. The test programs run under tests/Platform/with_keyring.sh or without a bus.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,25 +10,16 @@
 #include "CCUserDefault.h"
 #include "CGameData.h"
 #include "SecretStore.h"
+#include "TempDir.h"
 
 using namespace cocos2d;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class GameDataFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/bm-gamedata-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        CCUserDefault::setPathForTesting(dir);
+        CCUserDefault::setPathForTesting(dir.path());
         CCUserDefault::purgeSharedUserDefault();
         SecretStore::shared()->resetForTesting();
         CCLogSetSink([this](const std::string& line) { log.push_back(line); });
@@ -41,14 +29,12 @@ protected:
         CCLogSetSink({});
         CCUserDefault::purgeSharedUserDefault();
         CCUserDefault::setPathForTesting("");
-        std::string cmd = "rm -rf '" + dir + "'";
-        (void)!system(cmd.c_str());
     }
     // What a new launch reads: the file again, and no run-only secrets.
     void restart() { CCUserDefault::purgeSharedUserDefault(); }
-    std::string prefsFile() { return readFile(CCUserDefault::getXMLFilePath()); }
+    std::string prefsFile() { return TempDir::read(CCUserDefault::getXMLFilePath()); }
 
-    std::string dir;
+    TempDir dir;
     std::vector<std::string> log;
 };
 

@@ -7,12 +7,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "CCFileUtils.h"
 #include "GameUtils.h"
+#include "TempDir.h"
 
 using namespace cocos2d;
 
@@ -55,9 +55,7 @@ TEST(GameUtilsTest, DeviceCodesFollowTheModelTable) {
 class OpenUrlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/bm-openurl-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = tmp.path();
         // A stand-in opener that writes each argument it got on a line of its own.
         std::ofstream script(dir + "/xdg-open");
         script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << dir
@@ -67,23 +65,17 @@ protected:
         oldPath = getenv("PATH") ? getenv("PATH") : "";
         setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
     }
-    void TearDown() override {
-        setenv("PATH", oldPath.c_str(), 1);
-        std::string cmd = "rm -rf '" + dir + "'";
-        (void)!system(cmd.c_str());
-    }
+    void TearDown() override { setenv("PATH", oldPath.c_str(), 1); }
     std::string argsSeen() {
         for (int i = 0; i < 500; ++i) {
-            std::ifstream in(dir + "/args");
-            if (in) {
-                std::stringstream s;
-                s << in.rdbuf();
-                return s.str();
+            if (std::ifstream(dir + "/args")) {
+                return TempDir::read(dir + "/args");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return "(opener never ran)";
     }
+    TempDir tmp;
     std::string dir, oldPath;
 };
 
@@ -106,9 +98,8 @@ TEST_F(OpenUrlTest, TextThatIsNoUrlOpensNothing) {
 }
 
 TEST(GameUtilsBundleTest, VersionAndIdentifierComeFromTheBundlesInfoPlist) {
-    char pattern[] = "/tmp/bm-bundle-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    std::string bundle = pattern;
+    TempDir tmp;
+    const std::string bundle = tmp.path();
     std::string old = CCFileUtils::sharedFileUtils()->getDefaultResourceRootPath();
     CCFileUtils::sharedFileUtils()->setDefaultResourceRootPath(bundle + "/");
     EXPECT_EQ(GameUtils::getInstance()->getBundleVersion(), "");
@@ -119,8 +110,6 @@ TEST(GameUtilsBundleTest, VersionAndIdentifierComeFromTheBundlesInfoPlist) {
     EXPECT_EQ(GameUtils::getInstance()->getBundleVersion(), "1.0.6");
     EXPECT_EQ(GameUtils::getInstance()->getPacketName(), "org.example.moor");
     CCFileUtils::sharedFileUtils()->setDefaultResourceRootPath(old);
-    std::string cmd = "rm -rf '" + bundle + "'";
-    (void)!system(cmd.c_str());
 }
 
 }  // namespace

@@ -1,17 +1,18 @@
 // A temporary directory for tests that need real files, removed afterwards.
-#ifndef SCRIPT_TEMP_DIR_H
-#define SCRIPT_TEMP_DIR_H
+#ifndef BM_TEST_TEMP_DIR_H
+#define BM_TEST_TEMP_DIR_H
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 class TempDir {
 public:
     TempDir() {
-        char pattern[] = "/tmp/bm-scripting-XXXXXX";
+        char pattern[] = "/tmp/bm-test-XXXXXX";
         char* made = mkdtemp(pattern);
         path_ = made ? made : "/tmp";
     }
@@ -30,6 +31,11 @@ public:
     }
     std::string write(const std::string& rel, const std::vector<unsigned char>& bytes) const {
         return write(rel, std::string(bytes.begin(), bytes.end()));
+    }
+    // The whole content of a file (empty when it cannot be read).
+    static std::string read(const std::string& full) {
+        std::ifstream in(full, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
 private:
