@@ -326,38 +326,27 @@ FILE* openInWritablePath(const char* name, std::string& path) {
 
 }  // namespace
 
-bool CCRenderTexture::saveToFile(const char* szFilePath) {
-    if (!szFilePath)
+// The picture is read back before the file is opened, so a failed read leaves a file that
+// is already there as it was.
+static bool saveImageInWritablePath(CCRenderTexture* texture, const char* name, bool toRGB) {
+    if (!name)
+        return false;
+    CCImage* image = texture->newCCImage(true);
+    if (!image)
         return false;
     std::string path;
-    FILE* f = openInWritablePath(szFilePath, path);
-    if (!f)
-        return false;
-    CCImage* image = newCCImage(true);
-    if (!image) {
-        fclose(f);
-        return false;
-    }
-    bool ok = image->saveToStream(f, CCImage::isJpegFileName(szFilePath), false);
+    FILE* f = openInWritablePath(name, path);
+    bool ok = f && image->saveToStream(f, CCImage::isJpegFileName(name), toRGB);
     image->release();
     return ok;
 }
 
+bool CCRenderTexture::saveToFile(const char* szFilePath) {
+    return saveImageInWritablePath(this, szFilePath, false);
+}
+
 bool CCRenderTexture::saveToFile(const char* name, tCCImageFormat format) {
-    if (!name)
-        return false;
-    std::string path;
-    FILE* f = openInWritablePath(name, path);
-    if (!f)
-        return false;
-    CCImage* image = newCCImage(true);
-    if (!image) {
-        fclose(f);
-        return false;
-    }
-    bool ok = image->saveToStream(f, CCImage::isJpegFileName(name), format == kCCImageFormatJPEG);
-    image->release();
-    return ok;
+    return saveImageInWritablePath(this, name, format == kCCImageFormatJPEG);
 }
 
 NS_CC_END

@@ -688,4 +688,32 @@ TEST_F(DrawTest, RenderTextureSavesOnlyInsideTheWritablePath) {
         unsetenv("XDG_CONFIG_HOME");
 }
 
+// A render texture whose picture cannot be read back leaves a file of that name as it was.
+TEST_F(DrawTest, RenderTextureThatCannotBeReadKeepsTheOldFile) {
+    const char* before = getenv("XDG_CONFIG_HOME");
+    std::string saved = before ? before : "";
+    std::string root = tempDir();
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    std::string file = CCFileUtils::sharedFileUtils()->getWritablePath() + "keep.png";
+    FILE* f = fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("old picture", f);
+    fclose(f);
+
+    CCRenderTexture* bare = new CCRenderTexture();  // never initialised: no texture to read
+    EXPECT_FALSE(bare->saveToFile("keep.png"));
+    EXPECT_FALSE(bare->saveToFile("keep.png", kCCImageFormatPNG));
+    bare->release();
+    char text[32] = {0};
+    f = fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_NE(fgets(text, sizeof(text), f), nullptr);
+    fclose(f);
+    EXPECT_STREQ(text, "old picture");
+    if (before)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
 }  // namespace
