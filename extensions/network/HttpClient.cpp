@@ -333,6 +333,13 @@ void CCHttpClient::saveDownload(CCHttpResponse* response, const std::string& url
         unlink(path.c_str());
         return;
     }
+    // The URL's folders below the download directory are made as needed (the path is inside,
+    // links resolved, so they are made nowhere else).
+    std::string folder = path.substr(0, path.rfind('/') + 1);
+    if (!folder.empty() && !CCFileUtils::createDirectories(folder)) {
+        CCLog("download %s: cannot make the folder %s", url.c_str(), folder.c_str());
+        return;
+    }
     const std::vector<char>& body = *response->getResponseData();
     FILE* fp = CCPathGuard::fopenForWrite(root, path, "ab+");
     if (!fp) {

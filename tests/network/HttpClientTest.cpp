@@ -298,6 +298,31 @@ TEST_F(HttpClientTest, DownloadTargetsOutsideTheDirectoryAreRefused) {
     EXPECT_TRUE(logged("refused"));
 }
 
+// A save path below folders that do not exist yet gets them, inside the download directory
+// only: a folder that is a link out of it is refused and nothing is made outside.
+TEST_F(HttpClientTest, DownloadsMakeTheirFoldersInsideTheDirectoryOnly) {
+    std::string cache = m_cache;
+    std::string target = cache + "/figures/day1/a.png";
+    CCHttpClient::setDownloadPathResolver(
+        [&target, cache](const std::string&, std::string* root, std::string* path) {
+            *root = cache;
+            *path = target;
+            return true;
+        });
+    Seen saved = fetch(CCHttpRequest::kHttpDownload, "/img/a.png");
+    EXPECT_TRUE(saved.downloadSucceed);
+    EXPECT_EQ(readAll(target), "PNGDATA-1234");
+
+    std::string outside = *s_root + "/outside_dir";
+    fs::create_directory(outside);
+    fs::create_directory_symlink(outside, cache + "/out");
+    target = cache + "/out/new/a.png";
+    Seen escaped = fetch(CCHttpRequest::kHttpDownload, "/img/a.png");
+    EXPECT_FALSE(escaped.downloadSucceed);
+    EXPECT_FALSE(fs::exists(outside + "/new"));
+    fs::remove_all(outside);
+}
+
 TEST_F(HttpClientTest, OneResponsePerFrameInOrder) {
     for (const char* tag : {"first", "second", "third"})
         sendAndRelease(request(CCHttpRequest::kHttpGet, "/img/a.png", tag));
