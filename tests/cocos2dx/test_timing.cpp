@@ -1,6 +1,7 @@
 // Scheduler ordering and intervals; action timing.
 #include <gtest/gtest.h>
 
+#include "ActionFixture.h"
 #include "FakeScriptEngine.h"
 #include "cocos2d.h"
 
@@ -178,27 +179,7 @@ TEST(Scheduler, ScriptFunctionsTimeScaleAndEntryRemoval) {
     drain();
 }
 
-class ActionTiming : public ::testing::Test {
-protected:
-    void SetUp() override {
-        manager = CCDirector::sharedDirector()->getActionManager();
-        node = CCNode::create();
-        node->retain();
-        node->onEnter();
-    }
-    void TearDown() override {
-        node->onExit();
-        node->cleanup();
-        node->release();
-        drain();
-    }
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i)
-            manager->update(kFrame);
-    }
-    CCActionManager* manager = nullptr;
-    CCNode* node = nullptr;
-};
+using ActionTiming = bmtest::ActionFixture;
 
 TEST_F(ActionTiming, HalfSecondMoveLandsExactlyOnFrameThirty) {
     node->setPosition(ccp(0.1f, 3.3f));
