@@ -1,5 +1,7 @@
 #include "CCLuaEngine.h"
 
+#include "LuaScrollViewBridge.h"
+
 #include "CCActionInstant.h"
 #include "CCLayer.h"
 #include "CCMenuItem.h"
@@ -38,6 +40,7 @@ bool CCLuaEngine::init() {
     if (!m_stack)
         return false;
     m_stack->retain();
+    installLuaScrollViewBridge();
     return true;
 }
 
