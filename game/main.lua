@@ -11,6 +11,24 @@ end
 
 print("main.lua: starting the demo game")
 
+-- The engine's widgets look up their art under fixed names ("res/effect/progress.plist", the
+-- loading overlay's spinner); the game's versions of those files live in res/engine/, which
+-- goes on the search path here (once, however often this script runs).
+local function addEngineArt()
+    local utils = CCFileUtils:sharedFileUtils()
+    local marker = "engine/res/effect/progress.plist"
+    local found = utils:fullPathForFilename(marker)
+    local folder = found:sub(1, 1) == "/" and found:sub(-#marker) == marker and found:sub(1, -#marker - 1)
+    if not folder then
+        print("main.lua: no " .. marker .. ", the engine's widgets draw without the game's art")
+        return
+    end
+    folder = folder .. "engine/"
+    utils:removeSearchPath(folder)
+    utils:addSearchPath(folder)
+end
+addEngineArt()
+
 -- Hot reload (brightmoor --watch): after a module was run again, the scene on screen is built
 -- again from the new code — the map scene keeps its link to the server, anything else goes
 -- back to the title.

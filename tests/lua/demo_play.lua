@@ -101,6 +101,26 @@ t.test("log in: the chosen server, the loading overlay, the remembered account",
     t.ok(hasLine("app.map: The lantern moor %(30x20 tiles%) entered"), "the map configuration was read")
 end)
 
+t.test("the loading overlay turns the game's lantern ring", function()
+    startGame()
+    MyProgress:openProgress()
+    -- The lit lantern of a frame (tools/art/make_demo_art.py: SPINNER_LIT), 17 points from the
+    -- overlay's centre: at the top in the first frame, a quarter turn on in the fourth (0.21 s).
+    local function lit(x, y)
+        local r, g, b = t.pixel(x, y)
+        return math.abs(r - 250) < 16 and math.abs(g - 212) < 16 and math.abs(b - 118) < 16,
+            string.format("%d,%d,%d", r, g, b)
+    end
+    t.step(1)
+    local top, c = lit(480, 337)
+    t.ok(top, "first frame: the top lantern lit: " .. c)
+    t.step(13)
+    local right, c2 = lit(496, 320)
+    t.ok(right, "fourth frame: the right-hand lantern lit: " .. c2)
+    t.ok(not lit(480, 337), "and the top one no longer")
+    MyProgress:closeProgress()
+end)
+
 t.test("connect: keys derived from the password, the server's clock; a wrong password is refused", function()
     local current = enterMap()
     local link = title.link
@@ -290,3 +310,8 @@ t.test("a wanderer's figure is downloaded on demand, a placeholder meanwhile", f
 end)
 
 devserver.stop(pid)
+
+-- The game's engine art stays out of the files run after this one in the same client.
+local engineArt = CCFileUtils:sharedFileUtils():fullPathForFilename("engine/res/effect/progress.plist")
+CCSpriteFrameCache:sharedSpriteFrameCache():removeSpriteFramesFromFile("res/effect/progress.plist")
+CCFileUtils:sharedFileUtils():removeSearchPath(engineArt:sub(1, -#"res/effect/progress.plist" - 1))

@@ -8,6 +8,10 @@ Outputs (into game/res/ unless another folder is given):
                            mask "mask_round.png" and the hero's face "portrait.png" (64 x 64)
   Terrain/moor.bin         the map configuration (read with FileTools getInstanceConfig)
   placeholder.png          the grey figure shown while a figure downloads
+  engine/res/effect/progress.png + .plist
+                           the loading overlay's spinner: twelve 48 x 48 frames
+                           "loading_0001.png" ... "loading_0012.png", a ring of lanterns with
+                           one lit, turning clockwise (engine/ goes on the search path at launch)
 
 and, into tools/devserver/files/ (what the dev server serves over HTTP):
   figures/wanderer.png     a wanderer of the moor, 32 x 48, downloaded by the map scene on demand
@@ -132,6 +136,29 @@ def placeholder():
     return c
 
 
+SPINNER = 48
+SPINNER_LIT = (250, 212, 118)   # the lit lantern of each frame
+
+
+def spinner(step):
+    """Frame `step` of the spinner: twelve dots on a ring, the lit one at `step` (clockwise from
+    the top), the three before it fading, the rest dim."""
+    c = Canvas(SPINNER, SPINNER)
+    for i in range(12):
+        a = math.pi / 2 - i * math.pi / 6
+        x, y = 23.5 + 17 * math.cos(a), 23.5 - 17 * math.sin(a)
+        behind = (step - i) % 12
+        if behind == 0:
+            col = SPINNER_LIT + (255,)
+        elif behind <= 3:
+            k = 1 - behind / 4.0
+            col = tuple(int(v * k + 70 * (1 - k)) for v in SPINNER_LIT) + (230,)
+        else:
+            col = (70, 64, 86, 200)
+        c.ellipse(x, y, 4, 4, col)
+    return c
+
+
 def pack(out, sheet_name, parts):
     width = sum(p.w for _, p in parts) + len(parts) - 1
     height = max(p.h for _, p in parts)
@@ -178,6 +205,9 @@ def main():
     pack(out, "items", parts)
 
     write_png(os.path.join(out, "placeholder.png"), placeholder())
+    effect = os.path.join(out, "engine", "res", "effect")
+    os.makedirs(effect, exist_ok=True)
+    pack(effect, "progress", [("loading_%04d.png" % (i + 1), spinner(i)) for i in range(12)])
     served = os.path.join(root, "tools", "devserver", "files", "figures")
     os.makedirs(served, exist_ok=True)
     write_png(os.path.join(served, "wanderer.png"), wanderer())
