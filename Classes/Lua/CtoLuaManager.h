@@ -24,13 +24,15 @@ public:
     // The file's full path through the engine's search paths.
     std::string getFullPath(const char* fileName);
 
-    // Runs the file (plain Lua, not decrypted, loaded anew on every call), then calls the
+    // Runs the file (loaded anew on every call, through the same decrypting loader as the
+    // modules: an encrypted file is decrypted, a plain one runs as it is), then calls the
     // global functionName, when it is a function, with object as a light userdata, in
     // protected mode (errors go to "__G__TRACKBACK__" when defined and are dropped).
     void executeFunctionInFile(const char* fileName, const char* functionName, void* object);
 
 protected:
     CtoLuaManager();
+    void runFile(cocos2d::CCLuaStack* stack, const std::string& fullPath);
     virtual ~CtoLuaManager() {}
 
     cocos2d::CCFileUtils* m_pFileUtils;

@@ -4,6 +4,7 @@
 
 #include "CCArray.h"
 #include "CCBool.h"
+#include "CCCipher.h"
 #include "CCDouble.h"
 #include "CCNode.h"
 #include "CCString.h"
@@ -165,6 +166,35 @@ TEST_F(BridgeTest, ExecuteFunctionInFileRunsTheFileAndCallsItsGlobal) {
     EXPECT_EQ(eval("return notDefinedHere"), "nil");
     manager->executeFunctionInFile(dir.file("missing.lua").c_str(), "onWander", &marker);
     EXPECT_EQ(number("return runs"), 2);
+}
+
+TEST_F(BridgeTest, ExecuteFunctionInFileDecryptsAShippedScript) {
+    // The game ships its behaviour scripts encrypted; a plain file still runs as it is.
+    const char* key = "wander0key";
+    const char* sign = "vrek";
+    stack->setCipherKeyAndSign(key, 10, sign, 4);
+    const std::string plain = "function onGuard(s) guarded = (guarded or 0) + 1 end\n";
+    std::vector<unsigned char> sealed;
+    ccEncryptToSignedFile(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+                          reinterpret_cast<const unsigned char*>(key), 10,
+                          reinterpret_cast<const unsigned char*>(sign), 4, sealed);
+    TempDir dir;
+    std::string secret = dir.write("sealed.lua", std::string(sealed.begin(), sealed.end()));
+    std::string open = dir.write("open.lua", plain);
+    std::string broken = dir.write("broken.lua", "function (");
+    Quill::CtoLuaManager* manager = Quill::CtoLuaManager::sharedManager();
+    manager->setLuaEngine(engine);
+    int marker = 0;
+    manager->executeFunctionInFile(secret.c_str(), "onGuard", &marker);
+    EXPECT_EQ(number("return guarded"), 1);
+    manager->executeFunctionInFile(open.c_str(), "onGuard", &marker);
+    EXPECT_EQ(number("return guarded"), 2);
+    ASSERT_EQ(run("onGuard = nil"), "");
+    lua_settop(L, 0);
+    manager->executeFunctionInFile(broken.c_str(), "onGuard", &marker);  // logged, nothing runs
+    EXPECT_EQ(lua_gettop(L), 0);
+    EXPECT_EQ(number("return guarded"), 2);
+    stack->setCipherKeyAndSign(nullptr, 0, nullptr, 0);
 }
 
 TEST_F(BridgeTest, ReturnArrayTakesOnlyEngineObjectsFromUserdata) {
