@@ -4,6 +4,7 @@
 Output (tests/lua/data/actors/ by default):
   local/bz/bz00000_dj.plist/.png   the placeholder figure: 3 frames of 24 x 32
   tx00042.plist/.png               the chase mark: 2 frames of 16 x 16
+  Login/joystick_bg.png, Login/joystick_rocker.png   the pad's images (128 and 48 square)
   figures/<name>_<suffix>          the twenty files of a figure: ten sheets (.plist) each with
                                    its texture (.pvr.ccz), frames of 40 x 48; every sheet has a
                                    colour of its own so a test can tell the animations apart
@@ -71,6 +72,8 @@ def main(out):
           sheet("bz00000_dj.png", ["dj_%02d.png" % i for i in range(3)], 24, 32))
     write(os.path.join(out, "tx00042.png"), png(32, 16, (255, 0, 0, 255)))
     write(os.path.join(out, "tx00042.plist"), sheet("tx00042.png", ["tx00042_0.png", "tx00042_1.png"], 16, 16))
+    write(os.path.join(out, "Login/joystick_bg.png"), png(128, 128, (90, 90, 200, 255)))
+    write(os.path.join(out, "Login/joystick_rocker.png"), png(48, 48, (230, 230, 230, 255)))
     for f, figure in enumerate(FIGURES):
         files = {}
         for s, suffix in enumerate(SUFFIXES):
