@@ -66,14 +66,16 @@ void Segment::produce(uint32_t length) {
 void Segment::consume(uint32_t length) {
     TESSEL_ASSERT(length <= readAvailable(), "consume", "length <= readAvailable()");
     m_writeIndex -= length;
-    m_data = m_data.slice(length);
+    // The window narrows on the same array: no new reference to take and drop.
+    m_data.m_start += length;
+    m_data.m_length -= length;
     invariant();
 }
 
 void Segment::truncate(uint32_t length) {
     TESSEL_ASSERT(length <= readAvailable(), "truncate", "length <= readAvailable()");
     m_writeIndex = length;
-    m_data = m_data.slice(0, length);
+    m_data.m_length = length;
     invariant();
 }
 
@@ -296,6 +298,12 @@ void Buffer::produce(uint32_t length) {
     TESSEL_ASSERT(length <= writeAvailable(), "produce", "length <= writeAvailable()");
     m_readAvailable += length;
     m_writeAvailable -= length;
+    if (length > 0 && length < m_writeIt->writeAvailable()) {
+        // The common case: the bytes fit the first write segment, which keeps write space.
+        m_writeIt->m_writeIndex += length;
+        BUFFER_INVARIANT(*this);
+        return;
+    }
     while (length > 0) {
         uint32_t n = std::min(length, m_writeIt->writeAvailable());
         m_writeIt->produce(n);

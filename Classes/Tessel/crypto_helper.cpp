@@ -238,7 +238,8 @@ AesCipher::~AesCipher() {
 }
 
 // The context of one direction, its key schedule expanded on first use; null only when
-// OpenSSL cannot make one.
+// OpenSSL cannot make one. Its IV is set once, here: every later chain starts from its own IV by
+// way of the running chain (see restart), which spares the per-call IV set-up.
 EVP_CIPHER_CTX* AesCipher::context(bool encrypt) {
     EVP_CIPHER_CTX*& ctx = encrypt ? m_encrypt : m_decrypt;
     if (!ctx && aes256cbc()) {
@@ -249,10 +250,65 @@ EVP_CIPHER_CTX* AesCipher::context(bool encrypt) {
             EVP_CIPHER_CTX_free(ctx);
             ctx = nullptr;
         }
-        if (ctx)
+        if (ctx) {
             EVP_CIPHER_CTX_set_padding(ctx, 0);
+            std::memset(m_chainEnd[encrypt], 0, 16);
+        }
     }
     return ctx;
+}
+
+void AesCipher::drop(bool encrypt) {
+    EVP_CIPHER_CTX*& ctx = encrypt ? m_encrypt : m_decrypt;
+    EVP_CIPHER_CTX_free(ctx);
+    ctx = nullptr;
+}
+
+bool AesCipher::proceed(bool encrypt, const unsigned char* in, unsigned char* out, size_t bytes) {
+    if (bytes == 0)
+        return true;
+    EVP_CIPHER_CTX* ctx = context(encrypt);
+    // Deciphering goes on from the last ciphertext block read; `out` may be `in`, so it is kept
+    // before the call.
+    unsigned char last[16];
+    if (!encrypt)
+        std::memcpy(last, in + bytes - 16, 16);
+    if (!ctx || !update(ctx, in, out, bytes)) {
+        drop(encrypt);
+        return false;
+    }
+    std::memcpy(m_chainEnd[encrypt], encrypt ? out + bytes - 16 : last, 16);
+    return true;
+}
+
+// CBC from IV v on a chain that would go on from block X: enciphering the first block P as
+// P ^ v ^ X gives E(P ^ v); deciphering gives D(C) ^ X, and XOR with X ^ v makes it D(C) ^ v.
+// The rest of the chain is the same either way.
+bool AesCipher::restart(bool encrypt, const unsigned char* in, unsigned char* out, size_t bytes,
+                        const unsigned char iv[16]) {
+    if (bytes == 0)
+        return true;
+    if (!context(encrypt))
+        return false;
+    unsigned char fix[16];
+    for (int i = 0; i < 16; ++i)
+        fix[i] = iv[i] ^ m_chainEnd[encrypt][i];
+    if (!encrypt) {
+        if (!proceed(false, in, out, bytes))
+            return false;
+        for (int i = 0; i < 16; ++i)
+            out[i] ^= fix[i];
+        return true;
+    }
+    if (in == out) {
+        for (int i = 0; i < 16; ++i)
+            out[i] ^= fix[i];
+        return proceed(true, out, out, bytes);
+    }
+    unsigned char first[16];
+    for (int i = 0; i < 16; ++i)
+        first[i] = in[i] ^ fix[i];
+    return proceed(true, first, out, 16) && proceed(true, in + 16, out + 16, bytes - 16);
 }
 
 void AesCipher::chain(bool encrypt, const unsigned char* in, unsigned char* out, size_t bytes,
@@ -261,37 +317,21 @@ void AesCipher::chain(bool encrypt, const unsigned char* in, unsigned char* out,
         return;
     unsigned char iv[16];
     makeIv(counter, iv);
-    EVP_CIPHER_CTX* ctx = context(encrypt);
-    if (!ctx || !EVP_CipherInit_ex2(ctx, nullptr, nullptr, iv, encrypt ? 1 : 0, nullptr) ||
-        !update(ctx, in, out, bytes)) {
+    if (!restart(encrypt, in, out, bytes, iv)) {
         // Only a broken OpenSSL installation gets here: zeros, never stale memory.
         std::memset(out, 0, bytes);
     }
 }
 
-// Chunk k must start from the IV of counter + k instead of going on from the last ciphertext
-// block C. Feeding its first plaintext block P as P ^ IV ^ C into the running chain gives the
-// same ciphertext E(P ^ IV), so the whole call is one chain with one key and IV set-up.
+// Chunk k starts from the IV of counter + k: each chunk is a restart of the running chain.
 void AesCipher::encrypt(const unsigned char* in, unsigned char* out, size_t bytes,
                         uint64_t counter) {
-    if (bytes <= kAesChunkSize) {
-        chain(true, in, out, bytes, counter);
-        return;
-    }
-    unsigned char iv[16];
-    makeIv(counter, iv);
-    EVP_CIPHER_CTX* ctx = context(true);
-    bool ok = ctx && EVP_CipherInit_ex2(ctx, nullptr, nullptr, iv, 1, nullptr) &&
-              update(ctx, in, out, kAesChunkSize);
-    for (size_t offset = kAesChunkSize; ok && offset < bytes; offset += kAesChunkSize) {
-        makeIv(++counter, iv);
-        unsigned char first[kAesBlockSize];
-        for (uint32_t i = 0; i < kAesBlockSize; ++i)
-            first[i] = in[offset + i] ^ iv[i] ^ out[offset - kAesBlockSize + i];
-        size_t n = std::min<size_t>(kAesChunkSize, bytes - offset);
-        ok = update(ctx, first, out + offset, kAesBlockSize) &&
-             update(ctx, in + offset + kAesBlockSize, out + offset + kAesBlockSize,
-                    n - kAesBlockSize);
+    bool ok = true;
+    for (size_t offset = 0; ok && offset < bytes; offset += kAesChunkSize, ++counter) {
+        unsigned char iv[16];
+        makeIv(counter, iv);
+        ok = restart(true, in + offset, out + offset,
+                     std::min<size_t>(kAesChunkSize, bytes - offset), iv);
     }
     if (!ok)
         std::memset(out, 0, bytes);
@@ -376,8 +416,7 @@ void AesCipher::encryptBuffer(const Buffer& source, Buffer& destination) {
         chain(true, last, bytes + whole, kAesBlockSize, whole / kAesChunkSize);
     } else {
         // The chunk's chain goes on from the block before.
-        EVP_CIPHER_CTX* ctx = context(true);
-        if (!ctx || !update(ctx, last, bytes + whole, kAesBlockSize))
+        if (!proceed(true, last, bytes + whole, kAesBlockSize))
             std::memset(bytes + whole, 0, kAesBlockSize);
     }
     destination.produce(n);

@@ -93,10 +93,19 @@ public:
 
 private:
     EVP_CIPHER_CTX* context(bool encrypt);
+    // Goes on with the direction's running chain; false (and the context dropped) on failure.
+    bool proceed(bool encrypt, const unsigned char* in, unsigned char* out, size_t bytes);
+    // A chain from `iv`, run on the kept context without setting its IV again.
+    bool restart(bool encrypt, const unsigned char* in, unsigned char* out, size_t bytes,
+                 const unsigned char iv[16]);
+    void drop(bool encrypt);
 
     AesKey m_key;
     EVP_CIPHER_CTX* m_encrypt;
     EVP_CIPHER_CTX* m_decrypt;
+    // The block each context's chain goes on from (the last ciphertext block it saw), by
+    // direction: [0] decrypt, [1] encrypt.
+    unsigned char m_chainEnd[2][16];
 };
 
 // Appends the padded source, enciphered with chunked CBC and counter 0, to the destination.

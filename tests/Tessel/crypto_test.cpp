@@ -2,6 +2,9 @@
 // bytes produced once with `openssl enc -aes-256-cbc -nopad` for the chunked CBC.
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+
+#include <random>
 #include <string>
 #include <vector>
 
@@ -250,6 +253,67 @@ TEST(Cipher, KeptCipherMatchesTheOneCallFunctions) {
     Buffer odd = bufferOf(std::string(20, 'x'));
     EXPECT_FALSE(cipher.decryptInPlace(odd));
     EXPECT_EQ(contents(odd), std::string(20, 'x'));
+}
+
+namespace {
+
+// CBC the plain way: a fresh OpenSSL context per chunk of `chunk` bytes, its IV set from the
+// chunk's counter.
+std::vector<unsigned char> referenceCbc(bool encrypt, const std::vector<unsigned char>& in,
+                                        uint64_t counter, size_t chunk) {
+    std::vector<unsigned char> out(in.size());
+    for (size_t offset = 0; offset < in.size(); offset += chunk, ++counter) {
+        unsigned char iv[16] = {};
+        for (int i = 0; i < 8; ++i)
+            iv[8 + i] = (unsigned char)(counter >> (8 * i));
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        EVP_CipherInit_ex(ctx, EVP_aes_256_cbc(), nullptr,
+                          reinterpret_cast<const unsigned char*>(kKey.data()), iv, encrypt);
+        EVP_CIPHER_CTX_set_padding(ctx, 0);
+        int n = (int)std::min<size_t>(chunk, in.size() - offset), written = 0;
+        EVP_CipherUpdate(ctx, out.data() + offset, &written, in.data() + offset, n);
+        EVP_CIPHER_CTX_free(ctx);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The kept contexts run call after call without setting their IV again: every call, in either
+// direction and order, in place or not, with any counter, must still give what a fresh context
+// per chunk gives.
+TEST(Cipher, KeptContextsMatchFreshOnesCallAfterCall) {
+    AesCipher cipher(kKey);
+    std::mt19937 random(20261222);
+    for (int call = 0; call < 300; ++call) {
+        size_t blocks = random() % 3 == 0 ? random() % 700 : random() % 6 + 1;
+        std::vector<unsigned char> in(blocks * 16);
+        for (unsigned char& c : in)
+            c = (unsigned char)random();
+        bool encrypt = random() % 2 == 0;
+        bool chunked = random() % 4 != 0;
+        uint64_t counter = random() % 3 == 0 ? random() : 0;
+        std::vector<unsigned char> expected =
+            referenceCbc(encrypt, in, counter, chunked ? kAesChunkSize : in.size() + 16);
+        std::vector<unsigned char> out(in.size());
+        if (random() % 2 == 0) {
+            out = in;
+            if (!chunked)
+                cipher.chain(encrypt, out.data(), out.data(), out.size(), counter);
+            else if (encrypt)
+                cipher.encrypt(out.data(), out.data(), out.size(), counter);
+            else
+                cipher.decrypt(out.data(), out.data(), out.size(), counter);
+        } else if (!chunked) {
+            cipher.chain(encrypt, in.data(), out.data(), in.size(), counter);
+        } else if (encrypt) {
+            cipher.encrypt(in.data(), out.data(), in.size(), counter);
+        } else {
+            cipher.decrypt(in.data(), out.data(), in.size(), counter);
+        }
+        ASSERT_EQ(out, expected) << "call " << call << ", " << in.size() << " bytes, "
+                                 << (encrypt ? "encrypt" : "decrypt") << ", counter " << counter;
+    }
 }
 
 TEST(CipherDeathTest, RawCipherNeedsWholeBlocks) {
