@@ -7,11 +7,16 @@
 // - BM_LabelTexture/<n>: making the texture of a 32-character label from the game's text
 //   definition on headless EGL (Mesa): plain (0), stroked (1), stroked with a shadow (3), and
 //   stroked with a blurred shadow (7).
+// - BM_LabelTextureVsPlain: the stroked and shadowed label (3) and the blurred one (7) against
+//   the plain label (0) in the same run, rounds alternated; counters: microseconds of each
+//   (median of the rounds) and the ratios to the plain label.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -168,35 +173,82 @@ void BM_MenuTouch(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuTouch)->DenseRange(0, 6);
 
+FontDefinition labelDefinition(int effects) {
+    FontDefinition definition;
+    definition.m_fontName = "DejaVu Sans";
+    definition.m_fontSize = 24;
+    if (effects & 1) {
+        definition.m_stroke.m_strokeEnabled = true;
+        definition.m_stroke.m_strokeSize = 2;
+    }
+    if (effects & 2) {
+        definition.m_shadow.m_shadowEnabled = true;
+        definition.m_shadow.m_shadowOffset = CCSizeMake(2, -2);
+        definition.m_shadow.m_shadowOpacity = 0.8f;
+    }
+    if (effects & 4) {
+        definition.m_shadow.m_shadowBlur = 1;
+    }
+    return definition;
+}
+
+const char* const kLabelText = "The caravan leaves Brightmoor at";  // 32 characters
+
+void makeLabel(const FontDefinition& definition) {
+    CCLabelTTFShader* label = new CCLabelTTFShader();
+    label->initWithStringAndFontDefinition(kLabelText, definition);
+    benchmark::DoNotOptimize(label->getTexture());
+    label->release();
+}
+
 void BM_LabelTexture(benchmark::State& state) {
     if (!initView()) {
         state.SkipWithError("no headless GL");
         return;
     }
-    FontDefinition definition;
-    definition.m_fontName = "DejaVu Sans";
-    definition.m_fontSize = 24;
-    if (state.range(0) & 1) {
-        definition.m_stroke.m_strokeEnabled = true;
-        definition.m_stroke.m_strokeSize = 2;
-    }
-    if (state.range(0) & 2) {
-        definition.m_shadow.m_shadowEnabled = true;
-        definition.m_shadow.m_shadowOffset = CCSizeMake(2, -2);
-        definition.m_shadow.m_shadowOpacity = 0.8f;
-    }
-    if (state.range(0) & 4) {
-        definition.m_shadow.m_shadowBlur = 1;
-    }
-    const char* text = "The caravan leaves Brightmoor at";  // 32 characters
+    FontDefinition definition = labelDefinition(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        CCLabelTTFShader* label = new CCLabelTTFShader();
-        label->initWithStringAndFontDefinition(text, definition);
-        benchmark::DoNotOptimize(label->getTexture());
-        label->release();
+        makeLabel(definition);
     }
 }
 BENCHMARK(BM_LabelTexture)->Arg(0)->Arg(1)->Arg(3)->Arg(7)->Unit(benchmark::kMicrosecond);
+
+double medianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_LabelTextureVsPlain(benchmark::State& state) {
+    if (!initView()) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    const int kinds[] = {0, 3, 7};
+    const int labels = 500;
+    std::vector<double> micros[3];
+    for (auto _ : state) {
+        for (int round = 0; round < 7; ++round) {
+            for (int k = 0; k < 3; ++k) {
+                FontDefinition definition = labelDefinition(kinds[k]);
+                auto begin = std::chrono::steady_clock::now();
+                for (int i = 0; i < labels; ++i) {
+                    makeLabel(definition);
+                }
+                micros[k].push_back(std::chrono::duration<double, std::micro>(
+                                        std::chrono::steady_clock::now() - begin)
+                                        .count() /
+                                    labels);
+            }
+        }
+    }
+    double plain = medianOf(micros[0]);
+    state.counters["plain_us"] = plain;
+    state.counters["shadowed_us"] = medianOf(micros[1]);
+    state.counters["blurred_us"] = medianOf(micros[2]);
+    state.counters["shadowed_ratio"] = medianOf(micros[1]) / plain;
+    state.counters["blurred_ratio"] = medianOf(micros[2]) / plain;
+}
+BENCHMARK(BM_LabelTextureVsPlain)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

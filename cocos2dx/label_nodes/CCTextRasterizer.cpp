@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "CCCommon.h"
 #include "CCFreeTypeFont.h"
@@ -16,37 +17,41 @@ namespace {
 const int kMaxBitmapSide = 8192;
 const long kMaxBitmapPixels = 4096L * 4096L;
 
-// Coverage planes (one byte per pixel) for the fill and the stroke; composed at the end.
-struct Plane {
-    int width;
-    int height;
-    std::vector<uint8_t> data;
-    Plane(int w, int h) : width(w), height(h), data(static_cast<size_t>(w) * h, 0) {}
-    void blit(const CCGlyphBitmap& glyph, int x0, int y0) {
-        for (int y = 0; y < glyph.rows; ++y) {
-            int ty = y0 + y;
-            if (ty < 0 || ty >= height) {
-                continue;
-            }
-            for (int x = 0; x < glyph.width; ++x) {
-                int tx = x0 + x;
-                if (tx < 0 || tx >= width) {
-                    continue;
-                }
-                uint8_t& dst = data[static_cast<size_t>(ty) * width + tx];
-                uint8_t src = glyph.coverage[static_cast<size_t>(y) * glyph.width + x];
-                dst = static_cast<uint8_t>(std::min(255, dst + src));
-            }
+// A coverage plane of the given size, all 0, its box empty.
+void initPlane(CCTextCoverage& plane, int w, int h) {
+    plane.width = w;
+    plane.height = h;
+    plane.data.assign(static_cast<size_t>(w) * h, 0);
+    plane.x0 = w, plane.y0 = h, plane.x1 = 0, plane.y1 = 0;
+}
+
+// Adds a glyph's coverage (saturating) with its top-left corner at (x0, y0), and widens the
+// plane's box by what it touched.
+void blit(CCTextCoverage& plane, const CCGlyphBitmap& glyph, int x0, int y0) {
+    int fromX = std::max(0, -x0), toX = std::min(glyph.width, plane.width - x0);
+    int fromY = std::max(0, -y0), toY = std::min(glyph.rows, plane.height - y0);
+    if (fromX >= toX || fromY >= toY) {
+        return;
+    }
+    for (int y = fromY; y < toY; ++y) {
+        uint8_t* dst = &plane.data[static_cast<size_t>(y0 + y) * plane.width + x0];
+        const uint8_t* src = &glyph.coverage[static_cast<size_t>(y) * glyph.width];
+        for (int x = fromX; x < toX; ++x) {
+            dst[x] = static_cast<uint8_t>(std::min(255, dst[x] + src[x]));
         }
     }
-};
+    plane.x0 = std::min(plane.x0, x0 + fromX);
+    plane.x1 = std::max(plane.x1, x0 + toX);
+    plane.y0 = std::min(plane.y0, y0 + fromY);
+    plane.y1 = std::max(plane.y1, y0 + toY);
+}
 
 // Box blur of a coverage plane, radius in pixels (two passes approximate a soft shadow). Each
 // pass keeps a running sum of its window and walks the plane row by row, so the cost does not
 // grow with the radius and the vertical pass reads memory in order. Window averages use a
 // reciprocal instead of a division per pixel: floor(sum / n) == (sum * ceil(2^32 / n)) >> 32
 // holds for the sums of n coverage bytes while n < 4096; wider windows divide.
-void blur(Plane& plane, int radius) {
+void blur(CCTextCoverage& plane, int radius) {
     if (radius <= 0) {
         return;
     }
@@ -151,6 +156,172 @@ inline void over(uint8_t* px, const ccColor3B& color, unsigned coverage) {
 
 }  // namespace
 
+void ccComposeText(const CCTextRenderRequest& request, const CCTextCoverage& fill,
+                   const CCTextCoverage* stroke, CCTextBitmap& out) {
+    out = CCTextBitmap();
+    const int width = fill.width;
+    const int height = fill.height;
+    if (width <= 0 || height <= 0 || fill.data.size() != static_cast<size_t>(width) * height) {
+        return;
+    }
+    if (stroke && (stroke->width != width || stroke->height != height ||
+                   stroke->data.size() != fill.data.size())) {
+        CCLog("text stroke of %dx%d on a fill of %dx%d: not drawn", stroke->width, stroke->height,
+              width, height);
+        stroke = nullptr;
+    }
+    bool withStroke = stroke != nullptr;
+    out.width = width;
+    out.height = height;
+    out.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+
+    // The ink: where the fill or the stroke has coverage. Pixels outside the ink and outside
+    // its shadow stay transparent.
+    int inkX0 = std::max(0, fill.x0), inkY0 = std::max(0, fill.y0);
+    int inkX1 = std::min(width, fill.x1), inkY1 = std::min(height, fill.y1);
+    if (withStroke && stroke->x0 < stroke->x1 && stroke->y0 < stroke->y1) {
+        if (inkX0 >= inkX1 || inkY0 >= inkY1) {
+            inkX0 = stroke->x0, inkY0 = stroke->y0, inkX1 = stroke->x1, inkY1 = stroke->y1;
+        } else {
+            inkX0 = std::min(inkX0, stroke->x0), inkX1 = std::max(inkX1, stroke->x1);
+            inkY0 = std::min(inkY0, stroke->y0), inkY1 = std::max(inkY1, stroke->y1);
+        }
+        inkX0 = std::max(0, inkX0), inkY0 = std::max(0, inkY0);
+        inkX1 = std::min(width, inkX1), inkY1 = std::min(height, inkY1);
+    }
+    if (inkX0 >= inkX1 || inkY0 >= inkY1) {
+        return;  // nothing drawn: a transparent bitmap
+    }
+    int areaX0 = inkX0, areaY0 = inkY0, areaX1 = inkX1, areaY1 = inkY1;
+
+    // A premultiplied colour at each coverage, as source-over puts it on a transparent pixel.
+    typedef uint32_t ColorTable[256];
+    auto fillTable = [](const ccColor3B& color, const uint8_t* alphaOf, ColorTable& table) {
+        for (unsigned c = 0; c < 256; ++c) {
+            uint8_t px[4] = {0, 0, 0, 0};
+            over(px, color, alphaOf ? alphaOf[c] : c);
+            std::memcpy(&table[c], px, 4);
+        }
+    };
+
+    bool withShadow = request.shadowEnabled && request.shadowOpacity > 0;
+    int dx = 0, dy = 0;
+    // The blurred shadow's coverage; an unblurred one is read from the fill and the stroke.
+    std::vector<uint8_t> shadowPlane;
+    ColorTable shadowColors;
+    if (withShadow) {
+        dx = static_cast<int>(std::lround(request.shadowOffset.width));
+        dy = -static_cast<int>(std::lround(request.shadowOffset.height));  // y up → rows down
+        unsigned opacity =
+            static_cast<unsigned>(std::lround(std::clamp(request.shadowOpacity, 0.0f, 1.0f) * 255));
+        uint8_t alphaOf[256];
+        for (unsigned c = 0; c < 256; ++c) {
+            alphaOf[c] = static_cast<uint8_t>(div255(c * opacity));
+        }
+        fillTable(request.shadowColor, alphaOf, shadowColors);
+        int radius = static_cast<int>(std::lround(request.shadowBlur));
+        int spread = 0;
+        if (radius > 0) {
+            // The shadow's coverage is the larger of fill and stroke, blurred: a plane of its
+            // own.
+            CCTextCoverage shadow;
+            initPlane(shadow, width, height);
+            for (int y = inkY0; y < inkY1; ++y) {
+                size_t row = static_cast<size_t>(y) * width;
+                for (int x = inkX0; x < inkX1; ++x) {
+                    shadow.data[row + x] = std::max(
+                        fill.data[row + x], withStroke ? stroke->data[row + x] : uint8_t(0));
+                }
+            }
+            blur(shadow, radius);
+            spread = radius;
+            shadowPlane.swap(shadow.data);
+        }
+        // The shadow's box: the ink's, widened by the blur, moved by the offset, on the bitmap.
+        int sx0 = std::max({0, dx, inkX0 - spread + dx});
+        int sx1 = std::min({width, width + dx, inkX1 + spread + dx});
+        int sy0 = std::max({0, dy, inkY0 - spread + dy});
+        int sy1 = std::min({height, height + dy, inkY1 + spread + dy});
+        if (sx0 < sx1 && sy0 < sy1) {
+            areaX0 = std::min(areaX0, sx0), areaX1 = std::max(areaX1, sx1);
+            areaY0 = std::min(areaY0, sy0), areaY1 = std::max(areaY1, sy1);
+        }
+    }
+    ColorTable fillColors, strokeColors;
+    fillTable(request.fillColor, nullptr, fillColors);
+    if (withStroke) {
+        fillTable(request.strokeColor, nullptr, strokeColors);
+    }
+    const uint32_t opaqueFill = fillColors[255];
+    const uint32_t opaqueStroke = withStroke ? strokeColors[255] : 0;
+
+    // One pass over the area, bottom layer first: shadow, stroke, fill. A pixel starts
+    // transparent, so the first layer that covers it is a table look-up; a fully covering layer
+    // hides what lies below it.
+    auto layer = [](uint32_t pixel, const ccColor3B& color, const ColorTable& table,
+                    unsigned coverage) -> uint32_t {
+        if (pixel == 0) {
+            return table[coverage];
+        }
+        uint8_t px[4];
+        std::memcpy(px, &pixel, 4);
+        over(px, color, coverage);
+        std::memcpy(&pixel, px, 4);
+        return pixel;
+    };
+    for (int y = areaY0; y < areaY1; ++y) {
+        size_t row = static_cast<size_t>(y) * width;
+        const uint8_t* fillRow = &fill.data[row];
+        const uint8_t* strokeRow = withStroke ? &stroke->data[row] : nullptr;
+        // The shadow's coverage for this row, before its offset: blurred, or the larger of fill
+        // and stroke.
+        const uint8_t* shadowRow = nullptr;
+        const uint8_t* shadowFill = nullptr;
+        const uint8_t* shadowStroke = nullptr;
+        int shadowX0 = 0, shadowX1 = 0;
+        if (withShadow && y - dy >= 0 && y - dy < height) {
+            size_t from = static_cast<size_t>(y - dy) * width;
+            if (!shadowPlane.empty()) {
+                shadowRow = &shadowPlane[from];
+            } else {
+                shadowFill = &fill.data[from];
+                shadowStroke = withStroke ? &stroke->data[from] : nullptr;
+            }
+            shadowX0 = std::max(0, dx), shadowX1 = std::min(width, width + dx);
+        }
+        uint8_t* dst = &out.rgba[row * 4];
+        for (int x = areaX0; x < areaX1; ++x) {
+            unsigned f = fillRow[x];
+            unsigned k = strokeRow ? strokeRow[x] : 0;
+            uint32_t pixel = 0;
+            if (f >= 255) {
+                pixel = opaqueFill;
+            } else {
+                if (k >= 255) {
+                    pixel = opaqueStroke;  // hides the shadow
+                } else {
+                    if (x >= shadowX0 && x < shadowX1) {
+                        unsigned c = shadowRow ? shadowRow[x - dx]
+                                     : shadowStroke
+                                         ? std::max(shadowFill[x - dx], shadowStroke[x - dx])
+                                         : shadowFill[x - dx];
+                        pixel = shadowColors[c];
+                    }
+                    if (k) {
+                        pixel = layer(pixel, request.strokeColor, strokeColors, k);
+                    }
+                }
+                if (f) {
+                    pixel = layer(pixel, request.fillColor, fillColors, f);
+                }
+            }
+            if (pixel) {
+                std::memcpy(dst + x * 4, &pixel, 4);
+            }
+        }
+    }
+}
+
 bool ccRenderText(const CCTextRenderRequest& request, CCTextBitmap& out) {
     out = CCTextBitmap();
     if (request.text.size() > kMaxTextBytes) {
@@ -186,15 +357,18 @@ bool ccRenderText(const CCTextRenderRequest& request, CCTextBitmap& out) {
         return false;
     }
 
-    Plane fill(width, height);
-    Plane stroke(width, height);
+    CCTextCoverage fill, stroke;
+    initPlane(fill, width, height);
+    bool withStroke = request.strokeEnabled && request.strokeSize > 0;
+    if (withStroke) {
+        initPlane(stroke, width, height);
+    }
     float top = static_cast<float>(marginY);
     if (request.vAlignment == kCCVerticalTextAlignmentCenter) {
         top += (boxHeight - layout.height) / 2;
     } else if (request.vAlignment == kCCVerticalTextAlignmentBottom) {
         top += boxHeight - layout.height;
     }
-    bool withStroke = request.strokeEnabled && request.strokeSize > 0;
     CCFreeTypeFont::Font face = CCFreeTypeFont::find(request.fontName);
     // Advances come from the measurer so drawing and measuring agree.
     std::unique_ptr<CCTextMeasurer::Font> measured =
@@ -217,55 +391,17 @@ bool ccRenderText(const CCTextRenderRequest& request, CCTextBitmap& out) {
             }
             int penX = static_cast<int>(std::lround(x));
             int penY = static_cast<int>(std::lround(baseline));
-            fill.blit(glyph, penX + glyph.left, penY - glyph.top);
+            blit(fill, glyph, penX + glyph.left, penY - glyph.top);
             if (withStroke) {
                 CCGlyphBitmap outline;
                 CCFreeTypeFont::renderGlyph(face, fontSize, cp, request.strokeSize, outline);
-                stroke.blit(outline, penX + outline.left, penY - outline.top);
+                blit(stroke, outline, penX + outline.left, penY - outline.top);
             }
             x += measured->advance(cp);
         }
     }
 
-    out.width = width;
-    out.height = height;
-    out.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-
-    if (request.shadowEnabled && request.shadowOpacity > 0) {
-        Plane shadow(width, height);
-        for (size_t i = 0; i < fill.data.size(); ++i) {
-            shadow.data[i] = std::max(fill.data[i], withStroke ? stroke.data[i] : uint8_t(0));
-        }
-        blur(shadow, static_cast<int>(std::lround(request.shadowBlur)));
-        int dx = static_cast<int>(std::lround(request.shadowOffset.width));
-        int dy = -static_cast<int>(std::lround(request.shadowOffset.height));  // y up → rows down
-        unsigned opacity =
-            static_cast<unsigned>(std::lround(std::clamp(request.shadowOpacity, 0.0f, 1.0f) * 255));
-        uint8_t alphaOf[256];
-        for (unsigned c = 0; c < 256; ++c) {
-            alphaOf[c] = static_cast<uint8_t>(div255(c * opacity));
-        }
-        int x0 = std::max(0, dx), x1 = std::min(width, width + dx);
-        for (int y = std::max(0, dy); y < std::min(height, height + dy); ++y) {
-            const uint8_t* src = &shadow.data[static_cast<size_t>(y - dy) * width];
-            uint8_t* dst = &out.rgba[static_cast<size_t>(y) * width * 4];
-            for (int x = x0; x < x1; ++x) {
-                uint8_t coverage = src[x - dx];
-                if (coverage != 0) {
-                    over(dst + x * 4, request.shadowColor, alphaOf[coverage]);
-                }
-            }
-        }
-    }
-    for (size_t i = 0; i < fill.data.size(); ++i) {
-        uint8_t* px = &out.rgba[i * 4];
-        if (withStroke && stroke.data[i]) {
-            over(px, request.strokeColor, stroke.data[i]);
-        }
-        if (fill.data[i]) {
-            over(px, request.fillColor, fill.data[i]);
-        }
-    }
+    ccComposeText(request, fill, withStroke ? &stroke : nullptr, out);
     return true;
 }
 

@@ -43,6 +43,24 @@ struct CCTextBitmap {
 // beyond 4096 × 4096 pixels, and (with a log line) for a text longer than kMaxTextBytes.
 bool ccRenderText(const CCTextRenderRequest& request, CCTextBitmap& out);
 
+// One coverage layer of a drawn text: a byte per pixel (0..255), width × height, rows top to
+// bottom. Every non-zero byte lies in the box [x0, x1) × [y0, y1); a box with x0 >= x1 or
+// y0 >= y1 is empty.
+struct CCTextCoverage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> data;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The last step of ccRenderText: the layers composed into `out` (the fill's size), bottom up:
+// the shadow (the larger of fill and stroke, blurred, moved by the offset, with the request's
+// shadow fields), the stroke (null: none; the fill's size) in the stroke colour, the fill in
+// the fill colour. A fill that is not width × height bytes gives an empty bitmap; a stroke of
+// another size is left out (with a log line).
+void ccComposeText(const CCTextRenderRequest& request, const CCTextCoverage& fill,
+                   const CCTextCoverage* stroke, CCTextBitmap& out);
+
 // Longest text drawn: far more than a 4096 × 4096 bitmap can show at any readable size.
 const size_t kMaxTextBytes = 1024 * 1024;
 
