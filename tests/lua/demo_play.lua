@@ -34,12 +34,36 @@ local function tapNode(node)
     t.step(1)
 end
 
-local function startGame()
-    config.gamePort = port
+local function startGame(gamePort)
+    config.gamePort = gamePort or port
     config.httpPort = httpPort
     dofile(CCFileUtils:sharedFileUtils():fullPathForFilename("main.lua"))
     t.step(2)
     return CCDirector:sharedDirector():getRunningScene():getChildByTag(title.LAYER_TAG)
+end
+
+-- The texts on show in the running scene's toast layer or its notice feed, each with its
+-- colour. The demo shows floating labels and banners (tag 2000001, their labels inside) as
+-- toasts; the feed holds its menu, then one label a message.
+local TOASTS, NOTICES, BANNER = 2000000, 119891004, 2000001
+local function shownTexts(tag)
+    local layer = CCDirector:sharedDirector():getRunningScene():getChildByTag(tag)
+    local texts = {}
+    local function add(label)
+        label = tolua.cast(label, "CCLabelTTF")
+        local c = label:getColor()
+        texts[label:getString()] = string.format("%d,%d,%d", c.r, c.g, c.b)
+    end
+    local children = layer and layer:getChildren()
+    for i = (tag == NOTICES and 1 or 0), (children and children:count() or 0) - 1 do
+        local child = tolua.cast(children:objectAtIndex(i), "CCNode")
+        if child:getTag() == BANNER then
+            for k = 0, child:getChildrenCount() - 1 do add(child:getChildren():objectAtIndex(k)) end
+        else
+            add(child)
+        end
+    end
+    return texts
 end
 
 local function menuItem(layer, tag, i)
@@ -54,8 +78,8 @@ local function setOut(layer, choice)
     tapNode(menuItem(title.login, login.SET_OUT_TAG, 0))
 end
 
-local function enterMap()
-    local layer = startGame()
+local function enterMap(gamePort)
+    local layer = startGame(gamePort)
     t.ok(waitUntil(function() return title.link.state == "online" end), "the title is online")
     setOut(layer, 1)
     t.ok(waitUntil(function() return map.current and
@@ -141,6 +165,23 @@ t.test("connect: keys derived from the password, the server's clock; a wrong pas
     end
 end)
 
+t.test("toasts: the map's name on entering, a banner when the link is lost", function()
+    local _, ownPort = t.devserver()
+    local current = enterMap(ownPort)
+    t.step(1)
+    local toasts = CCDirector:sharedDirector():getRunningScene():getChildByTag(TOASTS)
+    local banner = toasts and toasts:getChildByTag(BANNER)
+    t.ok(banner ~= nil, "a scene toast")
+    t.eq(banner and banner:getContentSize().width, 460, "on the game's banner (res/engine/a/na099.png)")
+    t.ok(shownTexts(TOASTS)[current.map.name] ~= nil, "naming the map")
+    t.step(60 * 3)
+    t.ok(shownTexts(TOASTS)[current.map.name] == nil, "gone after its time")
+    t.stopDevserver(ownPort)
+    t.ok(t.waitUntil(function() return shownTexts(TOASTS)[map.LINK_LOST] end, 600, "the banner"),
+        "the link lost: a banner says so")
+    t.eq(title.link.state, "offline", "offline")
+end)
+
 t.test("walk: a tap on open ground walks the hero there; water and stones stop him", function()
     local current = enterMap()
     local walker = current.hero
@@ -167,6 +208,7 @@ t.test("walk: a tap on open ground walks the hero there; water and stones stop h
     t.tap(23 * 32 + 16, 14 * 32 + 16)   -- the pond
     t.step(30)
     t.ok(hasLine("cannot walk onto water"), "water refused")
+    t.eq(shownTexts(TOASTS)[map.REFUSALS.water], "255,0,0", "and the hero says so in red")
     t.eq(walker:getPositionX(), x, "he stays")
     t.eq(walker:getPositionY(), y, "he stays")
 end)
@@ -193,6 +235,8 @@ t.test("chat: two clients through the dev server", function()
         local lines = chat.lines(panel)
         return lines[#lines] and lines[#lines]:find("^Wanderer %d+: Hail, lantern%-bearer!$") ~= nil
     end), "the other client's line shows in the panel")
+    local speaker = chat.lines(panel)[#chat.lines(panel)]:match("^(Wanderer %d+):")
+    t.eq(shownTexts(NOTICES)[speaker .. " speaks on the moor"], "240,240,0", "a notice in the feed")
 
     -- The line is chat markup laid out in runs: the speaker, then the text; a text may colour
     -- itself, and one that is no markup is shown as it came.

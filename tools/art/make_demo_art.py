@@ -12,6 +12,8 @@ Outputs (into game/res/ unless another folder is given):
                            the loading overlay's spinner: twelve 48 x 48 frames
                            "loading_0001.png" ... "loading_0012.png", a ring of lanterns with
                            one lit, turning clockwise (engine/ goes on the search path at launch)
+  engine/a/na098_1.png     the toasts' moving banner, 400 x 56
+  engine/a/na099.png       the scene toast's banner, 460 x 72
 
 and, into tools/devserver/files/ (what the dev server serves over HTTP):
   figures/wanderer.png     a wanderer of the moor, 32 x 48, downloaded by the map scene on demand
@@ -159,6 +161,25 @@ def spinner(step):
     return c
 
 
+BANNER = (28, 22, 46, 235)
+BANNER_EDGE = (212, 168, 84, 255)
+
+
+def banner(w, h):
+    """A dark panel with a gold edge and rounded ends, behind a toast's text."""
+    c = Canvas(w, h)
+    r = h / 2.0
+    for y in range(h):
+        for x in range(w):
+            dx = max(0.0, abs(x + 0.5 - w / 2.0) - (w / 2.0 - r))
+            d = math.hypot(dx, y + 0.5 - r)
+            if d <= r - 3:
+                c.px[y][x] = BANNER
+            elif d <= r:
+                c.px[y][x] = BANNER_EDGE
+    return c
+
+
 def pack(out, sheet_name, parts):
     width = sum(p.w for _, p in parts) + len(parts) - 1
     height = max(p.h for _, p in parts)
@@ -208,6 +229,10 @@ def main():
     effect = os.path.join(out, "engine", "res", "effect")
     os.makedirs(effect, exist_ok=True)
     pack(effect, "progress", [("loading_%04d.png" % (i + 1), spinner(i)) for i in range(12)])
+    banners = os.path.join(out, "engine", "a")
+    os.makedirs(banners, exist_ok=True)
+    write_png(os.path.join(banners, "na098_1.png"), banner(400, 56))
+    write_png(os.path.join(banners, "na099.png"), banner(460, 72))
     served = os.path.join(root, "tools", "devserver", "files", "figures")
     os.makedirs(served, exist_ok=True)
     write_png(os.path.join(served, "wanderer.png"), wanderer())

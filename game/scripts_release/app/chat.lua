@@ -5,7 +5,7 @@
 -- markup is shown as it is.
 --
 --   local panel = chat.create(link)   -- a node; add it to the scene
---   chat.receive(panel, packet)        -- a chat relay packet (sender id, text)
+--   chat.receive(panel, packet)        -- a chat relay packet (sender id, text); the speaker
 --   chat.say(panel, text)              -- sends text and shows it
 local config = require "app.config"
 local net = require "app.net"
@@ -126,8 +126,10 @@ function M.receive(panel, packet)
     if packet:size() < 4 then return end
     local sender = packet:readInt()
     local text = packet:readString(math.min(packet:size(), 400))
-    add(panel, string.format("Wanderer %d:", sender), text, false)
+    local speaker = string.format("Wanderer %d", sender)
+    add(panel, speaker .. ":", text, false)
     log("%s: wanderer %d said %q", M.name, sender, text)
+    return speaker
 end
 
 function M.create(link)

@@ -1,7 +1,10 @@
 -- The map scene: the moor drawn from its map configuration ("Terrain/moor.bin", read with
 -- FileTools getInstanceConfig), the hero walking to where the player taps (water and stones
 -- stop him), the hero's portrait in a round mask, the chat panel, the inventory and the
--- status line with the server clock.
+-- status line with the server clock. Short-lived texts go through the engine's toasts and
+-- notices: the map's name as a scene toast on entering, a red floating label when the hero
+-- cannot go where the player tapped, a banner when the link is lost, a notice in the feed
+-- when another player speaks.
 --
 --   local scene = map.createScene(link)   -- link: the online link of the title scene
 local config = require "app.config"
@@ -34,6 +37,13 @@ M.WANDERER_TILE = { 14, 12 }
 local function log(fmt, ...)
     game_log(string.format(fmt, ...))
 end
+
+-- What the hero says when he cannot go somewhere (a red floating label).
+M.REFUSALS = { water = "The pond is too deep to wade.", stone = "The stones are too steep to climb." }
+M.OFF_MAP = "No road leads off the moor."
+M.LINK_LOST = "The link to the server was lost."
+M.NOTICE_COLOR = "0xf0f000"
+M.NOTICE_X, M.NOTICE_Y = 480, 500
 
 -- The map configuration as a table, or nil and the reason.
 function M.load(name)
@@ -130,6 +140,7 @@ function M.createScene(link)
         local kind = M.tileAt(map, x, y)
         if not kind or M.BLOCKED[kind] then
             log("%s: the hero cannot walk onto %s at %d,%d", M.name, kind or "nothing", x, y)
+            CCToast:getInstance():redLabel(M.REFUSALS[kind] or M.OFF_MAP)
             return
         end
         local seconds = hero.walkTo(walker, x, y, function()
@@ -172,7 +183,12 @@ function M.createScene(link)
     status:setAnchorPoint(ccp(0, 0.5))
     status:setPosition(ccp(14, 18))
     layer:addChild(status, 5, M.STATUS_TAG)
+    local shownState = link.state
     local function showLink(l)
+        if shownState == "online" and l.state ~= "online" and CCDirector:sharedDirector():getRunningScene() == scene then
+            CCToast:getInstance():toast(M.LINK_LOST)
+        end
+        shownState = l.state
         if l.state == "online" then
             status:setString(string.format("%s  -  server time %s", l.account, net.clockText(l.serverMs)))
         else
@@ -181,7 +197,13 @@ function M.createScene(link)
     end
     link.onChange = showLink
     local function onPacket(_, packet)
-        if packet:type() == net.CHAT_RELAY then chat.receive(talk, packet) end
+        if packet:type() == net.CHAT_RELAY then
+            local speaker = chat.receive(talk, packet)
+            if speaker then
+                CCNoticeLayer:sharedNoticeLayer():showMsgCont(speaker .. " speaks on the moor",
+                    M.NOTICE_COLOR, M.NOTICE_X, M.NOTICE_Y)
+            end
+        end
     end
     link.onPacket = onPacket
     showLink(link)
@@ -189,7 +211,10 @@ function M.createScene(link)
     local scheduler = CCDirector:sharedDirector():getScheduler()
     local entry = scheduler:scheduleScriptFunc(function(dt) link:poll(dt) end, 0, false)
     scene:registerScriptHandler(function(event)
-        if event == "exit" then
+        if event == "enterTransitionFinish" then
+            -- The toast layer lives in the running scene, which this one is from now on.
+            CCToast:getInstance():sceneToast(map.name)
+        elseif event == "exit" then
             scheduler:unscheduleScriptEntry(entry)
             -- A scene built again (hot reload) may have taken the link over already.
             if link.onPacket == onPacket then link.onPacket = nil end
