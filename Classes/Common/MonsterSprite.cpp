@@ -21,13 +21,13 @@ namespace Quill {
 
 const char* const MonsterSprite::kPlaceholderSheet = "local/bz/bz00000_dj.plist";
 
-namespace {
-
-const char* const kSheetSuffixes[20] = {
+const char* const MonsterSprite::kSheetSuffixes[20] = {
     "_zl_11.plist",   "_zl_11.pvr.ccz", "_zl_15.plist",   "_zl_15.pvr.ccz", "_zl_16.plist",
     "_zl_16.pvr.ccz", "_zl_17.plist",   "_zl_17.pvr.ccz", "_zl_18.plist",   "_zl_18.pvr.ccz",
     "_yd_01.plist",   "_yd_01.pvr.ccz", "_yd_05.plist",   "_yd_05.pvr.ccz", "_yd_06.plist",
     "_yd_06.pvr.ccz", "_yd_07.plist",   "_yd_07.pvr.ccz", "_yd_08.plist",   "_yd_08.pvr.ccz"};
+
+namespace {
 
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;

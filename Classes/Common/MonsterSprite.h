@@ -36,6 +36,8 @@ public:
     // placeholder and shows the facing.
     void loadSheets(const std::string& archivePath);
 
+    // The twenty files of a figure: ten sheets, each followed by its texture.
+    static const char* const kSheetSuffixes[20];
     // The placeholder figure's sheet.
     static const char* const kPlaceholderSheet;
 

@@ -17,11 +17,6 @@ const float kWanderSpeed = 50.0f;
 const float kHomeRadius = 200.0f;   // led further than this, it gives up
 const float kSightRadius = 160.0f;  // a target nearer than this is chased
 const float kHomeArrival = 5.0f;
-const char* const kSheetSuffixes[20] = {
-    "_zl_11.plist",   "_zl_11.pvr.ccz", "_zl_15.plist",   "_zl_15.pvr.ccz", "_zl_16.plist",
-    "_zl_16.pvr.ccz", "_zl_17.plist",   "_zl_17.pvr.ccz", "_zl_18.plist",   "_zl_18.pvr.ccz",
-    "_yd_01.plist",   "_yd_01.pvr.ccz", "_yd_05.plist",   "_yd_05.pvr.ccz", "_yd_06.plist",
-    "_yd_06.pvr.ccz", "_yd_07.plist",   "_yd_07.pvr.ccz", "_yd_08.plist",   "_yd_08.pvr.ccz"};
 
 }  // namespace
 
