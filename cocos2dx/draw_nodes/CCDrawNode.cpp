@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "CCGLProgram.h"
+#include "CCPointArray.h"
 #include "CCShaderCache.h"
 #include "ccGLStateCache.h"
 
@@ -144,6 +146,17 @@ void CCDrawNode::draw() {
                           base + offsetof(ccV2F_C4B_T2F, texCoords));
     glDrawArrays(GL_TRIANGLES, 0, (GLsizei)m_vertices.size());
     CC_INCREMENT_GL_DRAWS(1);
+}
+
+void CCDrawNode::drawPolygon(CCPointArray* points, const ccColor4F& fillColor, float borderWidth,
+                             const ccColor4F& borderColor) {
+    if (!points || points->count() < 3)
+        return;
+    std::vector<CCPoint> verts;
+    verts.reserve(points->count());
+    for (unsigned int i = 0; i < points->count(); ++i)
+        verts.push_back(points->getControlPointAtIndex(i));
+    drawPolygon(verts.data(), (unsigned int)verts.size(), fillColor, borderWidth, borderColor);
 }
 
 NS_CC_END

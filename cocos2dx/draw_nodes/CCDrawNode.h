@@ -10,6 +10,8 @@
 
 NS_CC_BEGIN
 
+class CCPointArray;
+
 class CCDrawNode : public CCNode {
 public:
     CCDrawNode();
@@ -26,6 +28,9 @@ public:
     // A convex polygon filled with fillColor and outlined borderWidth to each side of its edges.
     void drawPolygon(CCPoint* verts, unsigned int count, const ccColor4F& fillColor,
                      float borderWidth, const ccColor4F& borderColor);
+    // The same with the corners in a point array (fewer than three draw nothing).
+    void drawPolygon(CCPointArray* points, const ccColor4F& fillColor, float borderWidth,
+                     const ccColor4F& borderColor);
     void clear();
 
     ccBlendFunc getBlendFunc() const { return m_sBlendFunc; }

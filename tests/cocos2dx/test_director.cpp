@@ -1,6 +1,7 @@
 // Director: scene changes at the next frame, enter/exit order, view and projection.
 #include <gtest/gtest.h>
 
+#include "CCTransition.h"
 #include "FakeScriptEngine.h"
 #include "cocos2d.h"
 
@@ -300,4 +301,106 @@ TEST_F(DirectorTest, ApplicationRunEndsWithTheDirector) {
     EXPECT_EQ(0, app.run());
     EXPECT_EQ(3, passes);  // the mainLoop of the pass that called end() purges the director
     director = CCDirector::sharedDirector();  // a fresh one for TearDown
+}
+
+TEST_F(DirectorTest, TransitionHandsTheStageOverCallingEachSceneOnce) {
+    CCScene* a = scene(1);
+    director->runWithScene(a);
+    director->mainLoop();
+    log.clear();
+
+    CCScene* b = scene(2);
+    CCTransitionFade* fade = CCTransitionFade::create(0.5f, b);
+    ASSERT_NE(nullptr, fade);
+    director->replaceScene(fade);
+    director->mainLoop();
+    EXPECT_EQ(fade, director->getRunningScene());
+    EXPECT_EQ((std::vector<std::string>{"1:exitStart", "2:enter"}), log);
+    EXPECT_FALSE(director->getTouchDispatcher()->isDispatchEvents());
+
+    log.clear();
+    int frames = 1;
+    while (director->getRunningScene() != b && frames < 120) {
+        director->mainLoop();
+        ++frames;
+    }
+    EXPECT_EQ(b, director->getRunningScene());
+    EXPECT_GE(frames, 30);  // the fade's half second
+    EXPECT_LE(frames, 34);
+    EXPECT_EQ((std::vector<std::string>{"1:exit", "2:enterDone", "1:cleanup"}), log);
+    EXPECT_TRUE(director->getTouchDispatcher()->isDispatchEvents());
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(1u, director->getScenesStackCount());
+
+    // Pushed through a transition, the old scene stays on the stack untouched by cleanup.
+    log.clear();
+    CCScene* c = scene(3);
+    director->pushScene(CCTransitionSlideInR::create(0.2f, c));
+    for (int i = 0; i < 20; ++i)
+        director->mainLoop();
+    EXPECT_EQ(c, director->getRunningScene());
+    EXPECT_EQ(0.0f, c->getPositionX());
+    EXPECT_EQ(2u, director->getScenesStackCount());
+    EXPECT_EQ((std::vector<std::string>{"2:exitStart", "3:enter", "2:exit", "3:enterDone"}), log);
+    director->popScene();
+    director->mainLoop();
+    EXPECT_EQ(b, director->getRunningScene());
+    EXPECT_TRUE(b->isVisible());
+
+    // No transition to the running scene or to none.
+    EXPECT_EQ(nullptr, CCTransitionFade::create(1, b));
+    EXPECT_EQ(nullptr, CCTransitionMoveInL::create(1, nullptr));
+}
+
+TEST_F(DirectorTest, EveryTransitionEndsWithTheNewSceneInPlace) {
+    director->runWithScene(scene(1));
+    director->mainLoop();
+    typedef CCTransitionScene* (*Make)(float, CCScene*);
+    const Make makers[] = {
+        [](float t, CCScene* s) -> CCTransitionScene* { return CCTransitionScene::create(t, s); },
+        [](float t, CCScene* s) -> CCTransitionScene* { return CCTransitionFade::create(t, s); },
+        [](float t, CCScene* s) -> CCTransitionScene* { return CCTransitionMoveInL::create(t, s); },
+        [](float t, CCScene* s) -> CCTransitionScene* { return CCTransitionMoveInR::create(t, s); },
+        [](float t, CCScene* s) -> CCTransitionScene* { return CCTransitionMoveInT::create(t, s); },
+        [](float t, CCScene* s) -> CCTransitionScene* { return CCTransitionMoveInB::create(t, s); },
+        [](float t, CCScene* s) -> CCTransitionScene* {
+            return CCTransitionSlideInL::create(t, s);
+        },
+        [](float t, CCScene* s) -> CCTransitionScene* {
+            return CCTransitionSlideInR::create(t, s);
+        },
+        [](float t, CCScene* s) -> CCTransitionScene* {
+            return CCTransitionSlideInT::create(t, s);
+        },
+        [](float t, CCScene* s) -> CCTransitionScene* {
+            return CCTransitionSlideInB::create(t, s);
+        },
+        [](float t, CCScene* s) -> CCTransitionScene* {
+            return CCTransitionShrinkGrow::create(t, s);
+        },
+        [](float t, CCScene* s) -> CCTransitionScene* {
+            return CCTransitionRotoZoom::create(t, s);
+        },
+    };
+    int n = 0;
+    for (Make make : makers) {
+        SCOPED_TRACE(n);
+        CCScene* next = scene(10 + n++);
+        CCTransitionScene* tr = make(0.25f, next);
+        ASSERT_NE(nullptr, tr);
+        director->replaceScene(tr);
+        // The plain transition scene does not end by itself: a game ends it.
+        if (n == 1) {
+            director->mainLoop();
+            tr->finish();
+        }
+        for (int i = 0; i < 25 && director->getRunningScene() != next; ++i)
+            director->mainLoop();
+        ASSERT_EQ(next, director->getRunningScene());
+        EXPECT_TRUE(next->getPosition().equals(CCPointZero));
+        EXPECT_FLOAT_EQ(1, next->getScaleX());
+        EXPECT_FLOAT_EQ(0, next->getRotation());
+        EXPECT_TRUE(next->isVisible());
+        EXPECT_TRUE(next->isRunning());
+    }
 }

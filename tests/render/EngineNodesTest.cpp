@@ -1,8 +1,15 @@
-// Pixel probes of the gradient layer.
+// Pixel probes of the gradient layer, progress timers and character-map labels.
 #include <vector>
 
 #include "CCLayerColor.h"
+#include "CCActionManager.h"
+#include "CCActionProgressTimer.h"
+#include "CCDirector.h"
+#include "CCLabelAtlas.h"
 #include "CCLayerGradient.h"
+#include "CCProgressTimer.h"
+#include "CCSprite.h"
+#include "CCTexture2D.h"
 #include "RenderFixture.h"
 
 using namespace cocos2d;
@@ -97,6 +104,188 @@ TEST_F(EngineNodesTest, GradientFollowsColourOpacityAndSizeChanges) {
     EXPECT_TRUE(near(pixel(50, 95), {0, 128, 0, -1}, 3));
     EXPECT_TRUE(near(pixel(50, 5), {0, 128, 0, -1}, 3));
     EXPECT_EQ(255, g->getStartOpacity());
+}
+
+TEST_F(EngineNodesTest, ProgressTimerShowsTheShareOfItsSprite) {
+    // A 100 x 100 green sprite centred on (240, 160): quadrants around the centre are probed
+    // 25 points out.
+    struct Case {
+        const char* name;
+        CCProgressTimerType type;
+        float percentage;
+        bool reverse;
+        CCPoint midpoint;
+        CCPoint rate;
+        bool shown[4];  // top right, bottom right, bottom left, top left
+    } cases[] = {
+        {"radial 0",
+         kCCProgressTimerTypeRadial,
+         0,
+         false,
+         ccp(0.5f, 0.5f),
+         ccp(1, 1),
+         {0, 0, 0, 0}},
+        {"radial 25",
+         kCCProgressTimerTypeRadial,
+         25,
+         false,
+         ccp(0.5f, 0.5f),
+         ccp(1, 1),
+         {1, 0, 0, 0}},
+        {"radial 60",
+         kCCProgressTimerTypeRadial,
+         60,
+         false,
+         ccp(0.5f, 0.5f),
+         ccp(1, 1),
+         {1, 1, 0, 0}},
+        {"radial 100",
+         kCCProgressTimerTypeRadial,
+         100,
+         false,
+         ccp(0.5f, 0.5f),
+         ccp(1, 1),
+         {1, 1, 1, 1}},
+        {"radial 25 reversed",
+         kCCProgressTimerTypeRadial,
+         25,
+         true,
+         ccp(0.5f, 0.5f),
+         ccp(1, 1),
+         {0, 0, 0, 1}},
+        {"radial 250 clamps",
+         kCCProgressTimerTypeRadial,
+         250,
+         false,
+         ccp(0.5f, 0.5f),
+         ccp(1, 1),
+         {1, 1, 1, 1}},
+        {"bar from the left",
+         kCCProgressTimerTypeBar,
+         50,
+         false,
+         ccp(0, 0),
+         ccp(1, 0),
+         {0, 0, 1, 1}},
+        {"bar from the left reversed",
+         kCCProgressTimerTypeBar,
+         50,
+         true,
+         ccp(0, 0),
+         ccp(1, 0),
+         {1, 1, 0, 0}},
+        {"bar upwards", kCCProgressTimerTypeBar, 50, false, ccp(0, 0), ccp(0, 1), {0, 1, 1, 0}},
+        {"bar from the middle",
+         kCCProgressTimerTypeBar,
+         20,
+         false,
+         ccp(0.5f, 0.5f),
+         ccp(1, 1),
+         {0, 0, 0, 0}},
+    };
+    const CCPoint probes[4] = {ccp(265, 185), ccp(265, 135), ccp(215, 135), ccp(215, 185)};
+    const Pixel kGreen{0, 255, 0, -1}, kBlack{0, 0, 0, -1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCProgressTimer* timer = CCProgressTimer::create(
+            CCSprite::createWithTexture(solidTexture(100, 100, {0, 255, 0, 255})));
+        ASSERT_NE(nullptr, timer);
+        timer->setType(c.type);
+        timer->setPercentage(c.percentage);
+        timer->setReverseProgress(c.reverse);
+        timer->setMidpoint(c.midpoint);
+        timer->setBarChangeRate(c.rate);
+        timer->setPosition(ccp(240, 160));
+        drawFrame(timer);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(near(pixel(probes[i].x, probes[i].y), c.shown[i] ? kGreen : kBlack))
+                << "quadrant " << i;
+        EXPECT_TRUE(near(pixel(100, 160), kBlack));  // nothing outside the sprite
+    }
+    // The bar from the middle at 20 % covers the centre only.
+    CCProgressTimer* bar = CCProgressTimer::create(
+        CCSprite::createWithTexture(solidTexture(100, 100, {0, 255, 0, 255})));
+    bar->setType(kCCProgressTimerTypeBar);
+    bar->setPercentage(20);
+    bar->setPosition(ccp(240, 160));
+    drawFrame(bar);
+    EXPECT_TRUE(near(pixel(240, 160), kGreen));
+    EXPECT_TRUE(near(pixel(240, 175), kBlack));
+    EXPECT_EQ(nullptr, CCProgressTimer::create(nullptr));
+}
+
+TEST_F(EngineNodesTest, ProgressActionsDriveThePercentage) {
+    CCProgressTimer* timer = CCProgressTimer::create(
+        CCSprite::createWithTexture(solidTexture(10, 10, {0, 255, 0, 255})));
+    timer->retain();
+    timer->onEnter();
+    CCActionManager* manager = CCDirector::sharedDirector()->getActionManager();
+    auto run = [&](CCAction* a, int frames) {
+        timer->runAction(a);
+        for (int i = 0; i < frames; ++i)
+            manager->update(1 / 60.0f);
+    };
+    run(CCProgressFromTo::create(1, 10, 90), 31);
+    EXPECT_NEAR(50, timer->getPercentage(), 0.01f);
+    manager->removeAllActionsFromTarget(timer);
+    run(CCProgressTo::create(0.5f, 100), 31);
+    EXPECT_FLOAT_EQ(100, timer->getPercentage());
+    // From a full timer, a progress to 100 sweeps again from 0.
+    run(CCProgressTo::create(0.5f, 100), 16);
+    EXPECT_NEAR(50, timer->getPercentage(), 0.01f);
+    manager->removeAllActionsFromTarget(timer);
+    run(CCProgressFromTo::create(0.5f, 20, 80)->reverse(), 31);
+    EXPECT_FLOAT_EQ(20, timer->getPercentage());
+    timer->onExit();
+    timer->release();
+}
+
+TEST_F(EngineNodesTest, LabelAtlasDrawsEachCharacterFromItsCell) {
+    // A map of two 10 x 10 cells: "0" red, "1" green.
+    std::vector<unsigned char> data(20 * 10 * 4);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) {
+            unsigned char* p = &data[(y * 20 + x) * 4];
+            p[0] = x < 10 ? 255 : 0;
+            p[1] = x < 10 ? 0 : 255;
+            p[2] = 0;
+            p[3] = 255;
+        }
+    CCTexture2D* map = new CCTexture2D();
+    map->initWithData(data.data(), kCCTexture2DPixelFormat_RGBA8888, 20, 10, CCSizeMake(20, 10));
+    map->autorelease();
+    CCLabelAtlas* label = CCLabelAtlas::createWithTexture("1020", map, 10, 10, '0');
+    ASSERT_NE(nullptr, label);
+    EXPECT_STREQ("1020", label->getString());
+    EXPECT_EQ(40, label->getContentSize().width);
+    EXPECT_EQ(3u, label->getQuadsToDraw());  // "2" is beyond the map
+    label->setAnchorPoint(ccp(0, 0));
+    label->setPosition(ccp(100, 50));
+    drawFrame(label);
+    const Pixel kRed{255, 0, 0, -1}, kGreen{0, 255, 0, -1}, kBlack{0, 0, 0, -1};
+    EXPECT_TRUE(near(pixel(105, 55), kGreen));
+    EXPECT_TRUE(near(pixel(115, 55), kRed));
+    EXPECT_TRUE(near(pixel(125, 55), kBlack));
+    EXPECT_TRUE(near(pixel(135, 55), kRed));
+    EXPECT_TRUE(near(pixel(145, 55), kBlack));  // past the end
+
+    label->retain();
+    label->removeFromParent();
+    label->setString("11");
+    label->setColor(ccc3(255, 0, 255));  // tints the cells
+    drawFrame(label);
+    EXPECT_EQ(20, label->getContentSize().width);
+    EXPECT_TRUE(near(pixel(115, 55), kBlack));
+    EXPECT_TRUE(near(pixel(105, 55), kBlack));  // green times magenta
+    label->setColor(ccc3(255, 255, 255));
+    label->setOpacity(128);
+    label->removeFromParent();
+    drawFrame(label);
+    EXPECT_TRUE(near(pixel(105, 55), Pixel{0, 128, 0, -1}, 3));
+    label->release();
+
+    EXPECT_EQ(nullptr, CCLabelAtlas::createWithTexture("1", map, 0, 10, '0'));
+    EXPECT_EQ(nullptr, CCLabelAtlas::create("1", "no-such-map.png", 10, 10, '0'));
 }
 
 }  // namespace

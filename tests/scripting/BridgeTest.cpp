@@ -6,6 +6,7 @@
 #include "CCBool.h"
 #include "CCCipher.h"
 #include "CCDouble.h"
+#include "CCLuaValue.h"
 #include "CCNode.h"
 #include "CCString.h"
 #include "CtoLuaManager.h"
@@ -340,4 +341,41 @@ TEST_F(BridgeTest, AGlobalTableThatRaisesOnUnknownNamesDoesNotStopNativeCalls) {
     EXPECT_EQ(lua_gettop(L), 0);
     ASSERT_EQ(run("setmetatable(_G, nil)"), "");
     EXPECT_EQ(number("return strict_runs"), 1);
+}
+
+TEST_F(BridgeTest, LuaValuesArriveAsNumbersStringsObjectsAndTables) {
+    int id = handler("function(v, list, n) got, items, count = v, list, n end");
+    CCObject* object = ProbeObject::create("held");
+    CCLuaValueArray items;
+    items.push_back(CCLuaValue::stringValue("sword"));
+    items.push_back(CCLuaValue::stringValue(std::string("sh\0eld", 6)));
+    CCLuaValueDict dict;
+    dict["level"] = CCLuaValue::intValue(3);
+    dict["hp"] = CCLuaValue::floatValue(1.5f);
+    dict["alive"] = CCLuaValue::booleanValue(true);
+    dict["items"] = CCLuaValue::arrayValue(items);
+    dict["probe"] = CCLuaValue::ccobjectValue(object, "ProbeObject");
+    dict["nothing"] = CCLuaValue::ccobjectValue(nullptr, "ProbeObject");
+    stack->clean();
+    stack->pushCCLuaValueDict(dict);
+    stack->pushCCLuaValueArray(CCLuaValueArray());
+    stack->pushCCLuaValue(CCLuaValue::intValue(-7));
+    stack->executeFunctionByHandler(id, 3);
+    EXPECT_EQ(eval("return string.format('%d %.1f %s %s %d', got.level, got.hp, "
+                   "tostring(got.alive), got.items[1], #got.items[2])"),
+              "3 1.5 true sword 6");
+    EXPECT_EQ(eval("return got.probe:getName()"), "held");
+    EXPECT_EQ(eval("return tostring(got.nothing) .. ' ' .. #items .. ' ' .. count"), "nil 0 -7");
+
+    // The value holds its object: copies share it, and it lives as long as one of them does.
+    unsigned int before = object->retainCount();
+    {
+        CCLuaValue a = CCLuaValue::ccobjectValue(object, "ProbeObject");
+        CCLuaValue b = a;
+        b = CCLuaValue::intValue(1);
+        EXPECT_EQ(before + 1, object->retainCount());
+        a = a;
+        EXPECT_EQ(object, a.ccobjectValue());
+    }
+    EXPECT_EQ(before, object->retainCount());
 }

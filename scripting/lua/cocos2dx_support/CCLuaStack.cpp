@@ -285,6 +285,56 @@ void CCLuaStack::pushCCObject(CCObject* objectValue, const char* typeName) {
                                    &objectValue->m_nLuaID, objectValue, typeName);
 }
 
+void CCLuaStack::pushCCLuaValue(const CCLuaValue& value) {
+    // Nested tables need room on the Lua stack; without it the value is nil, not a crash.
+    if (!lua_checkstack(m_state, 4)) {
+        CCLog("pushCCLuaValue: values nested too deeply, nil pushed");
+        lua_pushnil(m_state);
+        return;
+    }
+    switch (value.getType()) {
+        case CCLuaValueTypeInt:
+            lua_pushinteger(m_state, value.intValue());
+            break;
+        case CCLuaValueTypeFloat:
+            lua_pushnumber(m_state, value.floatValue());
+            break;
+        case CCLuaValueTypeBoolean:
+            lua_pushboolean(m_state, value.booleanValue());
+            break;
+        case CCLuaValueTypeString:
+            lua_pushlstring(m_state, value.stringValue().data(), value.stringValue().size());
+            break;
+        case CCLuaValueTypeDict:
+            pushCCLuaValueDict(value.dictValue());
+            break;
+        case CCLuaValueTypeArray:
+            pushCCLuaValueArray(value.arrayValue());
+            break;
+        case CCLuaValueTypeCCObject:
+            pushCCObject(value.ccobjectValue(), value.getCCObjectTypename().c_str());
+            break;
+    }
+}
+
+void CCLuaStack::pushCCLuaValueDict(const CCLuaValueDict& dict) {
+    lua_newtable(m_state);
+    for (const auto& entry : dict) {
+        lua_pushlstring(m_state, entry.first.data(), entry.first.size());
+        pushCCLuaValue(entry.second);
+        lua_rawset(m_state, -3);
+    }
+}
+
+void CCLuaStack::pushCCLuaValueArray(const CCLuaValueArray& array) {
+    lua_newtable(m_state);
+    int index = 1;
+    for (const CCLuaValue& value : array) {
+        pushCCLuaValue(value);
+        lua_rawseti(m_state, -2, index++);
+    }
+}
+
 bool CCLuaStack::pushFunctionByHandler(int nHandler) {
     if (nHandler == 0)
         return false;

@@ -13,6 +13,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "CCLuaValue.h"
 #include "CCObject.h"
 
 NS_CC_BEGIN
@@ -66,6 +67,10 @@ public:
     virtual void pushNil();
     // Pushes an engine object through the object map, typed as typeName.
     virtual void pushCCObject(CCObject* objectValue, const char* typeName);
+    // A native value as a Lua value: dictionaries and arrays become tables (arrays from 1).
+    virtual void pushCCLuaValue(const CCLuaValue& value);
+    virtual void pushCCLuaValueDict(const CCLuaValueDict& dict);
+    virtual void pushCCLuaValueArray(const CCLuaValueArray& array);
 
     // Pushes the global function of that name; false (nothing pushed) when there is none. The
     // read is protected, so globals that raise on unknown names read as "none".
