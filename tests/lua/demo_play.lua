@@ -12,6 +12,7 @@ local map = require "app.map"
 local chat = require "app.chat"
 local inventory = require "app.inventory"
 local hero = require "app.hero"
+local steer = require "app.steer"
 
 local devserver = dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") ..
                          "/support/devserver.lua")
@@ -211,6 +212,46 @@ t.test("walk: a tap on open ground walks the hero there; water and stones stop h
     t.eq(shownTexts(TOASTS)[map.REFUSALS.water], "255,0,0", "and the hero says so in red")
     t.eq(walker:getPositionX(), x, "he stays")
     t.eq(walker:getPositionY(), y, "he stays")
+end)
+
+t.test("steering: the pad walks the hero while held, the pond stops him", function()
+    local current = enterMap()
+    local walker = current.hero
+    local function at() return walker:getPositionX(), walker:getPositionY() end
+    local cases = {
+        -- finger offset from the pad's centre, the way he goes
+        { "up", 0, 40, 0, 1 },
+        { "right", 50, 0, 1, 0 },
+        { "left", -40, 0, -1, 0 },
+    }
+    for i, c in ipairs(cases) do
+        local x0, y0 = at()
+        t.touch("began", i, steer.PAD_X + c[2], steer.PAD_Y + c[3])
+        t.step(30)
+        local x1, y1 = at()
+        t.touch("ended", i, steer.PAD_X + c[2], steer.PAD_Y + c[3])
+        t.step(10)
+        local x2, y2 = at()
+        local moved = (x1 - x0) * c[4] + (y1 - y0) * c[5]
+        t.ok(math.abs(moved - hero.SPEED * 0.5) < hero.SPEED / 20,
+            string.format("%s: %.1f points that way in half a second", c[1], moved))
+        t.ok(math.abs((x1 - x0) * c[5]) + math.abs((y1 - y0) * c[4]) < 1, c[1] .. ": and no other")
+        t.ok(x2 == x1 and y2 == y1, c[1] .. ": he stops when it is let go")
+        if c[4] ~= 0 then t.eq(hero.sprite(walker):isFlipX(), c[4] < 0, c[1] .. ": facing that way") end
+    end
+    -- Held towards the pond, he walks up to its shore and stays there.
+    walker:setPosition(ccp(18 * 32 + 16, 14 * 32 + 16))
+    t.touch("began", 9, steer.PAD_X + 50, steer.PAD_Y)
+    t.step(120)
+    t.touch("ended", 9, steer.PAD_X + 50, steer.PAD_Y)
+    local kind = map.tileAt(current.map, at())
+    t.ok(kind and not map.BLOCKED[kind], "on the shore: " .. tostring(kind))
+    t.eq(map.tileAt(current.map, walker:getPositionX() + hero.SPEED / 60, walker:getPositionY()), "water",
+        "at the water's edge")
+    -- A touch outside the pad's ring is the map's: a walk there.
+    t.clearLog()
+    t.tap(steer.PAD_X + steer.PAD_RADIUS + 40, steer.PAD_Y + steer.PAD_RADIUS + 40)
+    t.ok(hasLine("app.map: the hero"), "beyond the pad the map takes the tap")
 end)
 
 t.test("chat: two clients through the dev server", function()

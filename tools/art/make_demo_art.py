@@ -14,6 +14,8 @@ Outputs (into game/res/ unless another folder is given):
                            one lit, turning clockwise (engine/ goes on the search path at launch)
   engine/a/na098_1.png     the toasts' moving banner, 400 x 56
   engine/a/na099.png       the scene toast's banner, 460 x 72
+  engine/Login/joystick_bg.png, joystick_rocker.png
+                           the direction pad's ring (128 x 128) and its thumb (56 x 56)
 
 and, into tools/devserver/files/ (what the dev server serves over HTTP):
   figures/wanderer.png     a wanderer of the moor, 32 x 48, downloaded by the map scene on demand
@@ -180,6 +182,20 @@ def banner(w, h):
     return c
 
 
+def ring(size, width, col, fill=None):
+    """A ring of `width` pixels in `col` around a disc of `fill` (or nothing)."""
+    c = Canvas(size, size)
+    r = size / 2.0
+    for y in range(size):
+        for x in range(size):
+            d = math.hypot(x + 0.5 - r, y + 0.5 - r)
+            if r - width <= d <= r:
+                c.px[y][x] = col
+            elif d < r - width and fill:
+                c.px[y][x] = fill
+    return c
+
+
 def pack(out, sheet_name, parts):
     width = sum(p.w for _, p in parts) + len(parts) - 1
     height = max(p.h for _, p in parts)
@@ -233,6 +249,10 @@ def main():
     os.makedirs(banners, exist_ok=True)
     write_png(os.path.join(banners, "na098_1.png"), banner(400, 56))
     write_png(os.path.join(banners, "na099.png"), banner(460, 72))
+    pad = os.path.join(out, "engine", "Login")
+    os.makedirs(pad, exist_ok=True)
+    write_png(os.path.join(pad, "joystick_bg.png"), ring(128, 6, (226, 220, 236, 255), (40, 34, 60, 200)))
+    write_png(os.path.join(pad, "joystick_rocker.png"), ring(56, 4, BANNER_EDGE, (250, 212, 118, 255)))
     served = os.path.join(root, "tools", "devserver", "files", "figures")
     os.makedirs(served, exist_ok=True)
     write_png(os.path.join(served, "wanderer.png"), wanderer())

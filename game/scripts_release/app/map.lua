@@ -1,7 +1,7 @@
 -- The map scene: the moor drawn from its map configuration ("Terrain/moor.bin", read with
 -- FileTools getInstanceConfig), the hero walking to where the player taps (water and stones
 -- stop him), the hero's portrait in a round mask, the chat panel, the inventory and the
--- status line with the server clock. Short-lived texts go through the engine's toasts and
+-- status line with the server clock; the direction pad steers the hero too (app.steer). Short-lived texts go through the engine's toasts and
 -- notices: the map's name as a scene toast on entering, a red floating label when the hero
 -- cannot go where the player tapped, a banner when the link is lost, a notice in the feed
 -- when another player speaks.
@@ -12,6 +12,7 @@ local hero = require "app.hero"
 local net = require "app.net"
 local chat = require "app.chat"
 local inventory = require "app.inventory"
+local steer = require "app.steer"
 
 local M = {}
 M.name = "app.map"
@@ -28,6 +29,7 @@ M.MENU_TAG = 6
 M.STATUS_TAG = 7
 M.PORTRAIT_TAG = 8
 M.WANDERER_TAG = 9
+M.PAD_TAG = 11
 
 -- A wanderer whose figure is not shipped: it is downloaded from the dev server's HTTP folder
 -- the first time the map is entered (into the download cache), a grey placeholder meanwhile.
@@ -164,8 +166,16 @@ function M.createScene(link)
     title:enableStroke(ccc3(20, 16, 30), 2, true)
     layer:addChild(title, 5)
 
+    -- The direction pad (bottom left) steers the hero while held.
+    local controls = steer.create(function(x, y)
+        local kind = M.tileAt(map, x, y)
+        return kind ~= nil and not M.BLOCKED[kind]
+    end)
+    layer:addChild(controls.pad, 6, M.PAD_TAG)
+    M.current.controls = controls
+
     local talk = chat.create(link)
-    talk:setPosition(ccp(10, 40))
+    talk:setPosition(ccp(265, 36))
     layer:addChild(talk, 5, M.CHAT_TAG)
     M.current.chat = talk
 
@@ -209,7 +219,10 @@ function M.createScene(link)
     showLink(link)
 
     local scheduler = CCDirector:sharedDirector():getScheduler()
-    local entry = scheduler:scheduleScriptFunc(function(dt) link:poll(dt) end, 0, false)
+    local entry = scheduler:scheduleScriptFunc(function(dt)
+        link:poll(dt)
+        steer.update(controls, walker, dt)
+    end, 0, false)
     scene:registerScriptHandler(function(event)
         if event == "enterTransitionFinish" then
             -- The toast layer lives in the running scene, which this one is from now on.
