@@ -6,6 +6,9 @@
 
 #include "CCActionInterval.h"
 #include "CCActionManager.h"
+#include "CCFileUtils.h"
+#include "DirectionPad.h"
+#include "MonsterSprite.h"
 #include "MovingSprite.h"
 #include "RenderFixture.h"
 
@@ -26,6 +29,17 @@ protected:
     }
     static void runActions(float dt) {
         CCDirector::sharedDirector()->getActionManager()->update(dt);
+    }
+};
+
+// A monster with empty slots and no figure to find or download.
+class BareMonster : public Quill::MonsterSprite {
+public:
+    static BareMonster* create() {
+        BareMonster* m = new BareMonster();
+        m->initMonster(Quill::enumStopStateDown);
+        m->autorelease();
+        return m;
     }
 };
 
@@ -209,4 +223,30 @@ TEST_F(MovingSpriteTest, EnemyListIsTheScriptsOwnArray) {
     EXPECT_EQ(enemies->count(), 2u);
     s->clearEnemy();
     EXPECT_EQ(enemies->count(), 0u);
+}
+
+TEST_F(MovingSpriteTest, StickLayerWithoutAScriptEngineDrivesTheHero) {
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    std::vector<std::string> saved = files->getSearchPaths();
+    files->addSearchPath(BM_ACTOR_DATA_DIR);
+    files->purgeCachedEntries();
+    MovingSprite* plain = MovingSprite::create();
+    ASSERT_EQ(plain->getScriptType(), kScriptTypeNone) << "this test runs without a script engine";
+    Quill::MonsterSprite* hero = BareMonster::create();
+    Quill::StickLayer* layer = Quill::StickLayer::create(hero, 0);
+    ASSERT_NE(layer, nullptr);
+    Quill::DirectionPad* pad = layer->getDirectionPad();
+    EXPECT_EQ(pad->getRadius(), 64.0f);
+    EXPECT_EQ(pad->getPosition().x, 150.0f);
+    EXPECT_EQ(pad->getDelegate(), layer);
+    layer->didChangeDirectionTo(pad, CCPoint(0, 1));
+    EXPECT_EQ(hero->getActionState(), Quill::enumActionStateUp);
+    EXPECT_EQ(hero->getMoveState(), Quill::enumMoveStateStick);
+    layer->isHoldingDirection(pad, CCPoint(0, 1));
+    EXPECT_EQ(hero->getActionState(), Quill::enumActionStateUp);
+    layer->directionPadTouchEnded(pad, CCPoint(10, 10));
+    EXPECT_EQ(hero->getActionState(), 0) << "the release stops the hero";
+    files->setSearchPaths(saved);
+    files->purgeCachedEntries();
+    EXPECT_EQ(Quill::DirectionPad::create("missing_bg.png", "missing.png", 64), nullptr);
 }
