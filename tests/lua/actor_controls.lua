@@ -127,6 +127,11 @@ t.test("the pad: its images, place and opacity", function()
     t.eq(thumb:getOpacity(), 100)
     t.eq(thumb:getPositionX(), 64, "the thumb sits at the content centre")
     t.eq(pad:getContentSize().width, 128)
+    local own = DirectionPad:create(CCString:create("Login/joystick_bg.png"),
+        CCString:create("Login/joystick_rocker.png"), 40)
+    t.ok(own ~= nil and own:getOpacity() == 100, "a pad of the scripts' own")
+    t.eq(DirectionPad:create(CCString:create("Login/none.png"), CCString:create("Login/joystick_rocker.png"), 40),
+        nil, "a missing image gives no pad")
 end)
 
 t.test("a touch 64 points from the centre is claimed, 64.1 is not", function()
