@@ -214,36 +214,38 @@ t.test("walk: a tap on open ground walks the hero there; water and stones stop h
     t.eq(walker:getPositionY(), y, "he stays")
 end)
 
-t.test("steering: the pad walks the hero while held, the pond stops him", function()
+t.test("steering: the pad and the joystick walk the hero while held, the pond stops him", function()
     local current = enterMap()
     local walker = current.hero
     local function at() return walker:getPositionX(), walker:getPositionY() end
     local cases = {
-        -- finger offset from the pad's centre, the way he goes
-        { "up", 0, 40, 0, 1 },
-        { "right", 50, 0, 1, 0 },
-        { "left", -40, 0, -1, 0 },
+        -- control, finger offset from its centre, the way he goes, the share of his speed
+        { "pad up", steer.PAD_X, steer.PAD_Y, 0, 40, 0, 1, 1 },
+        { "pad right", steer.PAD_X, steer.PAD_Y, 50, 0, 1, 0, 1 },
+        { "joystick right, pushed half way", steer.STICK_X, steer.STICK_Y, 32, 0, 1, 0, 0.5 },
+        { "joystick down, all the way", steer.STICK_X, steer.STICK_Y, 0, -63, 0, -1, 63 / 64 },
+        { "pad left", steer.PAD_X, steer.PAD_Y, -40, 0, -1, 0, 1 },
     }
     for i, c in ipairs(cases) do
         local x0, y0 = at()
-        t.touch("began", i, steer.PAD_X + c[2], steer.PAD_Y + c[3])
+        t.touch("began", i, c[2] + c[4], c[3] + c[5])
         t.step(30)
         local x1, y1 = at()
-        t.touch("ended", i, steer.PAD_X + c[2], steer.PAD_Y + c[3])
+        t.touch("ended", i, c[2] + c[4], c[3] + c[5])
         t.step(10)
         local x2, y2 = at()
-        local moved = (x1 - x0) * c[4] + (y1 - y0) * c[5]
-        t.ok(math.abs(moved - hero.SPEED * 0.5) < hero.SPEED / 20,
+        local moved = (x1 - x0) * c[6] + (y1 - y0) * c[7]
+        t.ok(math.abs(moved - hero.SPEED * 0.5 * c[8]) < hero.SPEED / 20,
             string.format("%s: %.1f points that way in half a second", c[1], moved))
-        t.ok(math.abs((x1 - x0) * c[5]) + math.abs((y1 - y0) * c[4]) < 1, c[1] .. ": and no other")
+        t.ok(math.abs((x1 - x0) * c[7]) + math.abs((y1 - y0) * c[6]) < 1, c[1] .. ": and no other")
         t.ok(x2 == x1 and y2 == y1, c[1] .. ": he stops when it is let go")
-        if c[4] ~= 0 then t.eq(hero.sprite(walker):isFlipX(), c[4] < 0, c[1] .. ": facing that way") end
+        if c[6] ~= 0 then t.eq(hero.sprite(walker):isFlipX(), c[6] < 0, c[1] .. ": facing that way") end
     end
     -- Held towards the pond, he walks up to its shore and stays there.
     walker:setPosition(ccp(18 * 32 + 16, 14 * 32 + 16))
-    t.touch("began", 9, steer.PAD_X + 50, steer.PAD_Y)
+    t.touch("began", 9, steer.STICK_X + 60, steer.STICK_Y)
     t.step(120)
-    t.touch("ended", 9, steer.PAD_X + 50, steer.PAD_Y)
+    t.touch("ended", 9, steer.STICK_X + 60, steer.STICK_Y)
     local kind = map.tileAt(current.map, at())
     t.ok(kind and not map.BLOCKED[kind], "on the shore: " .. tostring(kind))
     t.eq(map.tileAt(current.map, walker:getPositionX() + hero.SPEED / 60, walker:getPositionY()), "water",

@@ -1,7 +1,8 @@
 -- The map scene: the moor drawn from its map configuration ("Terrain/moor.bin", read with
 -- FileTools getInstanceConfig), the hero walking to where the player taps (water and stones
 -- stop him), the hero's portrait in a round mask, the chat panel, the inventory and the
--- status line with the server clock; the direction pad steers the hero too (app.steer). Short-lived texts go through the engine's toasts and
+-- status line with the server clock; the direction pad and the joystick steer the hero too
+-- (app.steer). Short-lived texts go through the engine's toasts and
 -- notices: the map's name as a scene toast on entering, a red floating label when the hero
 -- cannot go where the player tapped, a banner when the link is lost, a notice in the feed
 -- when another player speaks.
@@ -30,6 +31,7 @@ M.STATUS_TAG = 7
 M.PORTRAIT_TAG = 8
 M.WANDERER_TAG = 9
 M.PAD_TAG = 11
+M.STICK_TAG = 12
 
 -- A wanderer whose figure is not shipped: it is downloaded from the dev server's HTTP folder
 -- the first time the map is entered (into the download cache), a grey placeholder meanwhile.
@@ -166,12 +168,13 @@ function M.createScene(link)
     title:enableStroke(ccc3(20, 16, 30), 2, true)
     layer:addChild(title, 5)
 
-    -- The direction pad (bottom left) steers the hero while held.
+    -- The direction pad (bottom left) and the joystick (bottom right) steer the hero while held.
     local controls = steer.create(function(x, y)
         local kind = M.tileAt(map, x, y)
         return kind ~= nil and not M.BLOCKED[kind]
     end)
     layer:addChild(controls.pad, 6, M.PAD_TAG)
+    layer:addChild(controls.stick, 6, M.STICK_TAG)
     M.current.controls = controls
 
     local talk = chat.create(link)

@@ -1,9 +1,11 @@
--- Steering the hero of the map scene with the engine's direction pad (StickLayer: eight ways,
--- its pad at 150, 150). While the pad is held the hero walks that way at his speed, one step a
--- frame; water, stones and the map's edge stop him where he stands.
+-- Steering the hero of the map scene with the on-screen controls: the engine's direction pad
+-- (StickLayer: eight ways, its pad at 150, 150) and an analog joystick (SneakyJoystick in its
+-- skin, bottom right: the hero's speed follows how far the stick is pushed). While either is
+-- held the hero walks that way, one step a frame; water, stones and the map's edge stop him
+-- where he stands.
 --
 --   local controls = steer.create(canGo)   -- canGo(x, y): may the hero stand there?
---   layer:addChild(controls.pad)
+--   layer:addChild(controls.pad); layer:addChild(controls.stick)
 --   steer.update(controls, hero, dt)       -- every frame; true while the hero is steered
 local hero = require "app.hero"
 
@@ -12,14 +14,19 @@ M.name = "app.steer"
 
 M.PAD_X, M.PAD_Y = 150, 150          -- where StickLayer puts its pad
 M.PAD_RADIUS = 64
+M.STICK_X, M.STICK_Y = 870, 150      -- the joystick's centre; its radius is its ring's
 
 local function log(fmt, ...)
     game_log(string.format(fmt, ...))
 end
 
--- The direction the controls point at now: x, y of length 1, or nil.
+-- The direction the controls point at now: x, y of length at most 1, or nil.
 function M.direction(controls)
     if controls.padDirection then return controls.padDirection[1], controls.padDirection[2] end
+    if controls.stickHeld then
+        local v = controls.joystick:getVelocity()
+        if v.x ~= 0 or v.y ~= 0 then return v.x, v.y end
+    end
     return nil
 end
 
@@ -36,6 +43,16 @@ function M.create(canGo)
             controls.padDirection = nil
         end
     end)
+
+    local skin = SneakyJoystickSkinnedBase:create()
+    skin:setPosition(ccp(M.STICK_X, M.STICK_Y))
+    skin:setBackgroundSprite(CCSprite:create("Login/joystick_bg.png"))
+    skin:setThumbSprite(CCSprite:create("Login/joystick_rocker.png"))
+    local joystick = SneakyJoystick()
+    joystick:initWithRect(CCRectMake(0, 0, 128, 128))
+    joystick:setMoveHandler(function(phase) controls.stickHeld = phase == 1 end)
+    skin:setJoystick(joystick)
+    controls.stick, controls.joystick = skin, joystick
     return controls
 end
 
