@@ -6,8 +6,6 @@
 #include "CCActionInstant.h"
 #include "CCActionInterval.h"
 #include "CCDirector.h"
-#include "CCEGLView.h"
-#include "CCGL.h"
 #include "CCPointExtension.h"
 #include "CCTouch.h"
 #include "CCTouchDispatcher.h"
@@ -52,8 +50,6 @@ CCScrollView::CCScrollView()
       m_tViewSize(CCSizeZero),
       m_fMinScale(1.0f),
       m_fMaxScale(1.0f),
-      m_tParentScissorRect(CCRectZero),
-      m_bScissorRestored(false),
       m_fZoomFrom(1.0f),
       m_fZoomTo(1.0f),
       m_fZoomDuration(0.0f),
@@ -408,44 +404,12 @@ void CCScrollView::addChild(CCNode* child) {
 
 // Clips to the view rectangle, inside any scissor box an enclosing node has set.
 void CCScrollView::beforeDraw() {
-    if (!m_bClippingToBounds)
-        return;
-    m_bScissorRestored = false;
-    CCRect frame = getViewRect();
-    CCEGLView* view = CCDirector::sharedDirector()->getOpenGLView();
-    if (!view)
-        view = CCEGLView::sharedOpenGLView();
-    if (view->isScissorEnabled()) {
-        m_bScissorRestored = true;
-        m_tParentScissorRect = view->getScissorRect();
-        if (frame.intersectsRect(m_tParentScissorRect)) {
-            float x = std::max(frame.getMinX(), m_tParentScissorRect.getMinX());
-            float y = std::max(frame.getMinY(), m_tParentScissorRect.getMinY());
-            float xx = std::min(frame.getMaxX(), m_tParentScissorRect.getMaxX());
-            float yy = std::min(frame.getMaxY(), m_tParentScissorRect.getMaxY());
-            view->setScissorInPoints(x, y, xx - x, yy - y);
-        } else {
-            view->setScissorInPoints(0, 0, 0, 0);
-        }
-    } else {
-        glEnable(GL_SCISSOR_TEST);
-        view->setScissorInPoints(frame.origin.x, frame.origin.y, frame.size.width,
-                                 frame.size.height);
-    }
+    if (m_bClippingToBounds)
+        m_clip.begin(getViewRect());
 }
 
 void CCScrollView::afterDraw() {
-    if (!m_bClippingToBounds)
-        return;
-    if (m_bScissorRestored) {
-        CCEGLView* view = CCDirector::sharedDirector()->getOpenGLView();
-        if (!view)
-            view = CCEGLView::sharedOpenGLView();
-        view->setScissorInPoints(m_tParentScissorRect.origin.x, m_tParentScissorRect.origin.y,
-                                 m_tParentScissorRect.size.width, m_tParentScissorRect.size.height);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
+    m_clip.end();
 }
 
 void CCScrollView::visit() {
@@ -454,29 +418,8 @@ void CCScrollView::visit() {
     kmGLPushMatrix();
     transform();
     beforeDraw();
-    if (m_pChildren && m_pChildren->count() > 0) {
-        sortAllChildren();
-        CCArray* children = m_pChildren;
-        children->retain();
-        size_t i = 0;
-        for (; i < children->data.size(); ++i) {
-            CCNode* child = dynamic_cast<CCNode*>(children->data[i]);
-            if (!child || child->getParent() != this)
-                continue;
-            if (child->getZOrder() >= 0)
-                break;
-            child->visit();
-        }
-        draw();
-        for (; i < children->data.size(); ++i) {
-            CCNode* child = dynamic_cast<CCNode*>(children->data[i]);
-            if (child && child->getParent() == this)
-                child->visit();
-        }
-        children->release();
-    } else {
-        draw();
-    }
+    sortAllChildren();
+    CCVisitChildrenAndDraw(this);
     afterDraw();
     kmGLPopMatrix();
 }

@@ -9,6 +9,7 @@
 #include "CCLayer.h"
 #include "CCArray.h"
 #include "CCGeometry.h"
+#include "CCScissorClip.h"
 
 NS_CC_BEGIN
 
@@ -158,8 +159,7 @@ protected:
     CCArray* m_pTouches;
     CCSize m_tViewSize;
     float m_fMinScale, m_fMaxScale;
-    CCRect m_tParentScissorRect;
-    bool m_bScissorRestored;
+    CCScissorClip m_clip;
     float m_fZoomFrom, m_fZoomTo, m_fZoomDuration, m_fZoomElapsed;
     std::map<int, int> m_scriptHandlers;
     int m_nDownHandler;

@@ -122,6 +122,8 @@ void CCTableView::cellEvent(int kind, CCTableViewCell* cell) {
 }
 
 void CCTableView::reloadData() {
+    if (!getContainer())
+        return;
     m_eOldDirection = kCCScrollViewDirectionNone;
     m_pTouchedCell = nullptr;
     std::vector<CCTableViewCell*> used;
@@ -150,7 +152,7 @@ CCTableViewCell* CCTableView::cellAtIndex(unsigned int idx) {
 }
 
 void CCTableView::updateCellAtIndex(unsigned int idx) {
-    if (idx == CC_INVALID_INDEX || idx >= m_uCellCount)
+    if (!getContainer() || idx == CC_INVALID_INDEX || idx >= m_uCellCount)
         return;
     if (CCTableViewCell* old = cellAtIndex(idx))
         moveCellOutOfSight(old);
@@ -164,7 +166,7 @@ void CCTableView::updateCellAtIndex(unsigned int idx) {
 }
 
 void CCTableView::insertCellAtIndex(unsigned int idx) {
-    if (idx == CC_INVALID_INDEX)
+    if (!getContainer() || idx == CC_INVALID_INDEX)
         return;
     const unsigned int count = numberOfCells();
     if (count == 0 || idx >= count)
@@ -190,7 +192,7 @@ void CCTableView::insertCellAtIndex(unsigned int idx) {
 }
 
 void CCTableView::removeCellAtIndex(unsigned int idx) {
-    if (idx == CC_INVALID_INDEX || idx >= m_uCellCount)
+    if (!getContainer() || idx == CC_INVALID_INDEX || idx >= m_uCellCount)
         return;
     if (CCTableViewCell* cell = cellAtIndex(idx))
         moveCellOutOfSight(cell);
@@ -247,7 +249,7 @@ void CCTableView::updateContentSize() {
 }
 
 CCPoint CCTableView::offsetFromIndex(unsigned int idx) {
-    if (idx >= m_vCellsPositions.size())
+    if (idx >= m_vCellsPositions.size() || !getContainer())
         return CCPointZero;
     CCPoint offset = getDirection() == kCCScrollViewDirectionHorizontal
                          ? ccp(m_vCellsPositions[idx], 0.0f)
@@ -277,6 +279,8 @@ int CCTableView::indexFromPosition(float position) {
 }
 
 int CCTableView::indexFromOffset(CCPoint offset) {
+    if (!getContainer())
+        return -1;
     const bool horizontal = getDirection() == kCCScrollViewDirectionHorizontal;
     if (!horizontal && m_eVordering == kCCTableViewFillTopDown)
         offset.y = getContainer()->getContentSize().height - offset.y - cellSizeForTable().height;
@@ -327,7 +331,7 @@ void CCTableView::addCellIfNecessary(CCTableViewCell* cell) {
 }
 
 void CCTableView::scrollViewDidScroll(CCScrollView*) {
-    if (m_uCellCount == 0)
+    if (m_uCellCount == 0 || !getContainer())
         return;
     if (m_pTableViewDelegate)
         m_pTableViewDelegate->scrollViewDidScroll(this);
@@ -371,8 +375,10 @@ void CCTableView::scrollViewDidScroll(CCScrollView*) {
 }
 
 // The lookup of the cell under a touch: top-down tables take the point as a cell origin.
-CCTableViewCell* CCTableView::touchedCellFor(CCTouch* touch) {
-    CCPoint point = getContainer()->convertTouchToNodeSpace(touch);
+CCTableViewCell* CCTableView::cellAtWorldPoint(CCPoint worldPoint) {
+    if (!getContainer())
+        return nullptr;
+    CCPoint point = getContainer()->convertToNodeSpace(worldPoint);
     if (m_eVordering == kCCTableViewFillTopDown &&
         getDirection() != kCCScrollViewDirectionHorizontal)
         point.y -= cellSizeForTable().height;
@@ -381,11 +387,11 @@ CCTableViewCell* CCTableView::touchedCellFor(CCTouch* touch) {
 }
 
 bool CCTableView::ccTouchBegan(CCTouch* touch, CCEvent* event) {
-    if (!isVisible())
+    if (!isVisible() || !getContainer())
         return false;
     bool touchResult = CCScrollView::ccTouchBegan(touch, event);
     if (m_pTouches->count() == 1) {
-        m_pTouchedCell = touchResult ? touchedCellFor(touch) : nullptr;
+        m_pTouchedCell = touchResult ? cellAtWorldPoint(touch->getLocation()) : nullptr;
         if (m_pTouchedCell)
             cellEvent(kTableCellHighLight, m_pTouchedCell);
     } else if (m_pTouchedCell) {

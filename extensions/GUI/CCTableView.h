@@ -91,6 +91,8 @@ public:
     int indexFromOffset(CCPoint offset);
     // The container-space origin of an index's cell.
     CCPoint offsetFromIndex(unsigned int idx);
+    // The visible cell under a world point, or null: the lookup the table makes for touches.
+    CCTableViewCell* cellAtWorldPoint(CCPoint worldPoint);
     // The size the data source gives for the whole table (its uniform cell size).
     CCSize cellSizeForTable();
     // Cells alive: visible ones and the reuse queue.
@@ -116,7 +118,6 @@ protected:
     void addCellIfNecessary(CCTableViewCell* cell);
     void updateCellPositions();
     void updateContentSize();
-    CCTableViewCell* touchedCellFor(CCTouch* touch);
 
     CCTableViewVerticalFillOrder m_eVordering;
     std::set<unsigned int> m_indices;
