@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CCCommon.h"
+#include "CCInteger.h"
 #include "CCDirector.h"
 #include "CCTouch.h"
 #include "CCTouchDispatcher.h"
@@ -293,6 +294,130 @@ void CCMenu::alignItemsHorizontallyWithPadding(float padding) {
         child->setPosition(ccp(x + w / 2.0f, 0));
         x += w + padding;
     }
+}
+
+// Counts from a 0-terminated argument list after the first.
+static std::vector<unsigned int> countsFrom(unsigned int first, va_list args) {
+    std::vector<unsigned int> counts;
+    for (unsigned int n = first; n != 0; n = va_arg(args, unsigned int))
+        counts.push_back(n);
+    return counts;
+}
+
+// Counts from an array of CCInteger; anything else, or a count below 1, makes the list invalid.
+static bool countsFrom(CCArray* array, std::vector<unsigned int>& counts) {
+    if (!array)
+        return false;
+    for (CCObject* o : array->data) {
+        CCInteger* n = dynamic_cast<CCInteger*>(o);
+        if (!n || n->getValue() < 1)
+            return false;
+        counts.push_back((unsigned int)n->getValue());
+    }
+    return true;
+}
+
+bool CCMenu::itemsForCounts(const std::vector<unsigned int>& counts, std::vector<CCNode*>& items) {
+    CCObject* obj = nullptr;
+    CCARRAY_FOREACH(m_pChildren, obj) {
+        if (CCNode* child = dynamic_cast<CCNode*>(obj))
+            items.push_back(child);
+    }
+    unsigned long total = 0;
+    for (unsigned int n : counts)
+        total += n;
+    if (counts.empty() || total != items.size()) {
+        CCLog("CCMenu: the counts (%lu items) do not match the menu's %zu items", total,
+              items.size());
+        return false;
+    }
+    return true;
+}
+
+void CCMenu::alignInColumns(const std::vector<unsigned int>& rows) {
+    std::vector<CCNode*> items;
+    if (!itemsForCounts(rows, items))
+        return;
+    std::vector<float> heights;
+    float height = -kDefaultPadding;
+    size_t k = 0;
+    for (unsigned int n : rows) {
+        float rowHeight = 0;
+        for (unsigned int i = 0; i < n; ++i, ++k)
+            rowHeight =
+                std::max(rowHeight, items[k]->getContentSize().height * items[k]->getScaleY());
+        heights.push_back(rowHeight);
+        height += rowHeight + kDefaultPadding;
+    }
+    const CCSize win = CCDirector::sharedDirector()->getWinSize();
+    float y = height / 2;
+    k = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const float step = win.width / (1 + rows[r]);
+        for (unsigned int i = 0; i < rows[r]; ++i, ++k)
+            items[k]->setPosition(ccp(step * (i + 1) - win.width / 2, y - heights[r] / 2));
+        y -= heights[r] + kDefaultPadding;
+    }
+}
+
+void CCMenu::alignInRows(const std::vector<unsigned int>& columns) {
+    std::vector<CCNode*> items;
+    if (!itemsForCounts(columns, items))
+        return;
+    std::vector<float> widths;
+    float width = -kDefaultPadding;
+    size_t k = 0;
+    for (unsigned int n : columns) {
+        float columnWidth = 0;
+        for (unsigned int i = 0; i < n; ++i, ++k)
+            columnWidth =
+                std::max(columnWidth, items[k]->getContentSize().width * items[k]->getScaleX());
+        widths.push_back(columnWidth);
+        width += columnWidth + kDefaultPadding;
+    }
+    const CCSize win = CCDirector::sharedDirector()->getWinSize();
+    float x = -width / 2;
+    k = 0;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const float step = win.height / (1 + columns[c]);
+        for (unsigned int i = 0; i < columns[c]; ++i, ++k)
+            items[k]->setPosition(ccp(x + widths[c] / 2, win.height / 2 - step * (i + 1)));
+        x += widths[c] + kDefaultPadding;
+    }
+}
+
+void CCMenu::alignItemsInColumns(unsigned int columns, ...) {
+    va_list args;
+    va_start(args, columns);
+    std::vector<unsigned int> rows = countsFrom(columns, args);
+    va_end(args);
+    alignInColumns(rows);
+}
+
+void CCMenu::alignItemsInColumnsWithArray(CCArray* rows) {
+    std::vector<unsigned int> counts;
+    if (!countsFrom(rows, counts)) {
+        CCLog("CCMenu: alignItemsInColumnsWithArray needs counts of 1 or more");
+        return;
+    }
+    alignInColumns(counts);
+}
+
+void CCMenu::alignItemsInRows(unsigned int rows, ...) {
+    va_list args;
+    va_start(args, rows);
+    std::vector<unsigned int> columns = countsFrom(rows, args);
+    va_end(args);
+    alignInRows(columns);
+}
+
+void CCMenu::alignItemsInRowsWithArray(CCArray* columns) {
+    std::vector<unsigned int> counts;
+    if (!countsFrom(columns, counts)) {
+        CCLog("CCMenu: alignItemsInRowsWithArray needs counts of 1 or more");
+        return;
+    }
+    alignInRows(counts);
 }
 
 NS_CC_END

@@ -6,6 +6,7 @@
 #define __CCMENU_H_
 
 #include <cstdarg>
+#include <vector>
 
 #include "CCLayer.h"
 #include "CCMenuItem.h"
@@ -36,6 +37,14 @@ public:
     void alignItemsVerticallyWithPadding(float padding);
     void alignItemsHorizontally();
     void alignItemsHorizontallyWithPadding(float padding);
+    // Rows from the top, each holding the given number of items (the list ends with 0), spread
+    // evenly across the window; rows are as tall as their tallest item, 5 points apart.
+    void alignItemsInColumns(unsigned int columns, ...);
+    void alignItemsInColumnsWithArray(CCArray* rows);
+    // Columns from the left, each holding the given number of items (ends with 0), spread
+    // evenly up the window; columns are as wide as their widest item, 5 points apart.
+    void alignItemsInRows(unsigned int rows, ...);
+    void alignItemsInRowsWithArray(CCArray* columns);
 
     void setHandlerPriority(int newPriority);
 
@@ -75,6 +84,10 @@ protected:
     // Plays "Sound/" + the item's effect once, unless the effect is empty.
     void playItemEffect(CCMenuItem* item);
     bool tracksLiveTouch();
+    // The items in child order, when the counts add up to them (else logs and gives false).
+    bool itemsForCounts(const std::vector<unsigned int>& counts, std::vector<CCNode*>& items);
+    void alignInColumns(const std::vector<unsigned int>& rows);
+    void alignInRows(const std::vector<unsigned int>& columns);
 
     bool m_bEnabled;
     tCCMenuState m_eState;
