@@ -192,3 +192,23 @@ t.test("holding sends a hold event every frame; release ends it and the thumb gl
     t.ok(math.abs(thumb:getPositionX() - 64) < 0.01 and math.abs(thumb:getPositionY() - 64) < 0.01,
         "back at the centre after 0.5 s")
 end)
+
+t.test("the pad claims its touches before the layers beneath and keeps them", function()
+    local _, _, _, events = stick()
+    local beneath = {}
+    local layer = CCLayer:create()
+    layer:registerScriptTouchHandler(function(phase, x, y)
+        beneath[#beneath + 1] = phase
+        return true
+    end, false, -127, false)
+    layer:setTouchEnabled(true)
+    scene():addChild(layer)
+    t.touch("began", 1, 160, 150)
+    t.touch("moved", 1, 170, 150)
+    t.touch("ended", 1, 170, 150)
+    t.eq(#beneath, 0, "swallowed by the pad at priority -128")
+    t.eq(count(events, "stickLayerEndEvent"), 1)
+    t.touch("began", 2, 400, 400)
+    t.touch("ended", 2, 400, 400)
+    t.eq(beneath[1], "began", "outside the pad the touch goes on")
+end)
