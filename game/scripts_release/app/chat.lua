@@ -1,8 +1,9 @@
 -- The chat panel of the map scene: the last lines said on the server (by this player and by
 -- the others it relays), and a Say button that sends the next of a few phrases. Lines are chat
 -- markup laid out by the shared HtmlChattingManager into styled runs (the speaker in colour;
--- a text may colour itself with <color value='rrggbb'>...</color>); a text that is no valid
--- markup is shown as it is.
+-- a text may colour itself with <color value='rrggbb'>...</color>, and <link href='url'>...</link>
+-- is shown in the link colour, underlined, and opens the address when tapped — web addresses
+-- only); a text that is no valid markup is shown as it is.
 --
 --   local panel = chat.create(link)   -- a node; add it to the scene
 --   chat.receive(panel, packet)        -- a chat relay packet (sender id, text); the speaker
@@ -29,11 +30,23 @@ local panels = setmetatable({}, { __mode = "k" })
 M.WIDTH = M.W - 80
 M.FONT_SIZE = 15
 local SPEAKER = { mine = "fad476", other = "9fd0ff" }
+M.LINK_COLOR = { 120, 230, 160 }
+M.LINK_MENU_TAG = 7
+
+-- Opens a link of a line. Only web addresses open: a line comes from other players.
+function M.openLink(href)
+    if type(href) ~= "string" or not href:match("^[Hh][Tt][Tt][Pp][Ss]?://[^%s]+$") then
+        log("%s: link not opened (%s)", M.name, tostring(href))
+        return false
+    end
+    log("%s: opening %s", M.name, href)
+    return GameUtils:getInstance():openURL(href)
+end
 
 local function manager()
     local chat = HtmlChattingManager:sharedChattingManager()
     if not M.defined then
-        chat:addHtmlDefinition("color,value:true")
+        chat:addHtmlDefinition("color,value:true;link,href:false")
         chat:setRichTextFont(config.uiFont)
         chat:setRichTextSize(M.FONT_SIZE)
         M.defined = true
@@ -58,11 +71,17 @@ local function layOut(slot, line)
     if layout:getLines() > 0 then
         for i = 0, layout:getLineTextsCount(0) - 1 do
             local run = layout:getLineText(0, i)
-            local c
+            local c, href
             for a = 0, run:getAttrCount() - 1 do
-                if run:getAttrName(a) == "color_value" then c = colour(run:getAttrValue(a)) end
+                local name = run:getAttrName(a)
+                if name == "color_value" then c = colour(run:getAttrValue(a)) end
+                if name == "link_href" then href = run:getAttrValue(a) end
             end
-            if run:getText() ~= "" then runs[#runs + 1] = { run:getText(), c or plain } end
+            if href then
+                local l = M.LINK_COLOR
+                c = ccc3(l[1], l[2], l[3])
+            end
+            if run:getText() ~= "" then runs[#runs + 1] = { run:getText(), c or plain, href } end
         end
     else
         -- Not markup (a stray "<" or "&"): the speaker in colour, the text as it came.
@@ -76,13 +95,34 @@ local function layOut(slot, line)
         M.spaceWidth = math.max(0, with - without)
     end
     local x = 0
+    local links
     for _, run in ipairs(runs) do
         local label = CCLabelTTF:create(run[1], config.uiFont, M.FONT_SIZE)
         label:setAnchorPoint(ccp(0, 0.5))
-        label:setPosition(ccp(x, 0))
         label:setFontFillColor(run[2], true)
-        slot:addChild(label)
-        x = x + label:getContentSize().width + #run[1]:match(" *$") * M.spaceWidth
+        local width = label:getContentSize().width
+        if run[3] then
+            -- A link: a button of its own, underlined, that opens its address when tapped.
+            if not links then
+                links = CCMenu:create()
+                links:setPosition(ccp(0, 0))
+                slot:addChild(links, 1, M.LINK_MENU_TAG)
+            end
+            local item = CCMenuItemLabel:create(label)
+            item:setAnchorPoint(ccp(0, 0.5))
+            item:setPosition(ccp(x, 0))
+            local href = run[3]
+            item:registerScriptTapHandler(function() M.openLink(href) end)
+            links:addChild(item)
+            local line = CCDrawNode:create()
+            line:drawSegment(ccp(x, -M.FONT_SIZE / 2), ccp(x + width, -M.FONT_SIZE / 2), 0.5,
+                ccc4f(run[2].r / 255, run[2].g / 255, run[2].b / 255, 1))
+            slot:addChild(line)
+        else
+            label:setPosition(ccp(x, 0))
+            slot:addChild(label)
+        end
+        x = x + width + #run[1]:match(" *$") * M.spaceWidth
     end
 end
 

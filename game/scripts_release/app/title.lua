@@ -1,5 +1,6 @@
 -- The title scene of the demo game: the moor at dusk, the game's name, a lantern-bearer pacing
--- the moor, the title menu and a status line with the link to the game server.
+-- the moor, the title menu in its drag panel, the tabs, the icon row and a status line with the
+-- link to the game server.
 -- Loaded with require "app.title" (from the bundle's scripts_release, or its encrypted copy).
 local config = require "app.config"
 local backdrop = require "app.backdrop"
@@ -30,15 +31,38 @@ M.STATUS_TAG = 12
 M.STATUS_LIGHT_TAG = 13
 M.JOURNEY_PANEL_TAG = 20
 M.CREDITS_PANEL_TAG = 21
+M.MENU_PANEL_TAG = 14     -- the touch layer that drags the menu
+M.TABS_TAG = 15
+M.TAB_TEXT_TAG = 16
+M.TAB_MARK_TAG = 17
+M.ICON_TAG = 18           -- the lantern: double tap flares it, a long press shows the hint
+M.ICON_HINT_TAG = 19
+M.GRAY_ICON_TAG = 22
+M.MASKED_ICON_TAG = 23
+M.REMOTE_ICON_TAG = 24
 
 -- Layout (design points, 960 x 640).
 M.TITLE_Y = 520
 M.MENU_X, M.MENU_Y = 480, 296
+M.MENU_W, M.MENU_H = 360, 170
+M.TABS_Y = 606
+M.TABS = {
+    { "Lore", "The tower fell in the long winter." },
+    { "Tips", "Tap the moor to walk; chat with Say." },
+    { "News", "The lantern road is open again." },
+}
+M.ICONS_Y = 598
+M.ICON_X, M.GRAY_ICON_X, M.MASKED_ICON_X, M.REMOTE_ICON_X = 912, 860, 808, 756
+M.REMOTE_ICON = "icons/lantern.png"
+M.ICON_HINT = "Hold: the hint. Double tap: the lantern flares."
 M.PANEL_X, M.PANEL_Y, M.PANEL_W, M.PANEL_H = 640, 206, 296, 180
 M.HERO_FROM_X, M.HERO_TO_X = 120, 560
 M.HERO_Y = backdrop.GROUND_TOP - 22
 
 M.TITLE_FILL = { 250, 212, 118 }
+M.TITLE_STROKE = { 58, 30, 12 }
+M.TITLE_STROKE_SIZE = 3
+M.TITLE_SHADOW_OFFSET = { 4, -5 }
 M.PANEL_COLOR = { 16, 14, 30, 224 }
 
 local STATUS_COLORS = {
@@ -61,12 +85,22 @@ function M.statusText(link)
     return where .. "  -  offline"
 end
 
+-- The name, drawn by the shader label from the game's text definition: fill, outline, shadow.
 local function titleLabel(size)
-    local title = CCLabelTTF:create("Brightmoor", config.titleFont, 92)
+    local d = FontDefinition:new_local()
+    d.m_fontName = config.titleFont
+    d.m_fontSize = 92
     local c = M.TITLE_FILL
-    title:setFontFillColor(ccc3(c[1], c[2], c[3]), false)
-    title:enableStroke(ccc3(58, 30, 12), 3, false)
-    title:enableShadow(CCSizeMake(4, -5), 0.75, 2, true)
+    d.m_fontFillColor = ccc3(c[1], c[2], c[3])
+    d.m_stroke.m_strokeEnabled = true
+    d.m_stroke.m_strokeColor = ccc3(M.TITLE_STROKE[1], M.TITLE_STROKE[2], M.TITLE_STROKE[3])
+    d.m_stroke.m_strokeSize = M.TITLE_STROKE_SIZE
+    d.m_shadow.m_shadowEnabled = true
+    d.m_shadow.m_shadowColor = ccc3(0, 0, 0)
+    d.m_shadow.m_shadowOffset = CCSizeMake(M.TITLE_SHADOW_OFFSET[1], M.TITLE_SHADOW_OFFSET[2])
+    d.m_shadow.m_shadowOpacity = 0.75
+    d.m_shadow.m_shadowBlur = 2
+    local title = CCLabelTTFShader:create("Brightmoor", d)
     title:setPosition(ccp(size.width / 2, M.TITLE_Y))
     local breathe = CCSequence:createWithTwoActions(
         CCEaseSineInOut:create(CCScaleTo:create(1.5, 1.04)),
@@ -130,6 +164,140 @@ local function menuItem(text, onTap)
     return item
 end
 
+-- The menu on a panel that drags with the finger (up and down, at most DRAG_RANGE points) and
+-- springs back when let go. A drag marks the menu moved, so the item under it is not pressed.
+M.DRAG_RANGE = 60
+M.DRAG_SLOP = 4
+function M.menuPanel(layer, items)
+    local menu = MyMenu:create()
+    for i = 0, items:count() - 1 do
+        menu:addChild(tolua.cast(items:objectAtIndex(i), "CCNode"))
+    end
+    menu:alignItemsVerticallyWithPadding(14)
+    menu:setPosition(ccp(M.MENU_X, M.MENU_Y))
+    layer:addChild(menu, 3, M.MENU_TAG)
+
+    local panel = CCLayer:create()
+    local startY, dragging
+    local function inside(x, y)
+        return math.abs(x - M.MENU_X) <= M.MENU_W / 2 and math.abs(y - M.MENU_Y) <= M.MENU_H / 2
+    end
+    -- After the menu (priority 5 > the menus' own), sharing the touch with it.
+    panel:registerScriptTouchHandler(function(event, x, y)
+        if event == "began" then
+            if not inside(x, y) then return false end
+            menu:stopAllActions()
+            startY, dragging = y - (menu:getPositionY() - M.MENU_Y), false
+            return true
+        elseif event == "moved" then
+            local dy = math.max(-M.DRAG_RANGE, math.min(M.DRAG_RANGE, y - startY))
+            if not dragging and math.abs(dy) >= M.DRAG_SLOP then
+                dragging = true
+                menu:setIsMoved(true)
+                log("%s: menu dragged", M.name)
+            end
+            if dragging then menu:setPosition(ccp(M.MENU_X, M.MENU_Y + dy)) end
+        else
+            menu:runAction(CCEaseOut:create(CCMoveTo:create(0.25, ccp(M.MENU_X, M.MENU_Y)), 2))
+        end
+    end, false, 5, false)
+    panel:setTouchEnabled(true)
+    layer:addChild(panel, 3, M.MENU_PANEL_TAG)
+    return menu
+end
+
+-- A row of tabs (a radio menu: the chosen tab stays chosen) and the line of the chosen tab.
+function M.tabs(layer)
+    local text = CCLabelTTF:create("", config.uiFont, 14, CCSizeMake(210, 40),
+        kCCTextAlignmentLeft, kCCVerticalTextAlignmentTop)
+    text:setAnchorPoint(ccp(0, 1))
+    text:setPosition(ccp(24, M.TABS_Y - 20))
+    text:setFontFillColor(ccc3(214, 200, 234), true)
+    layer:addChild(text, 4, M.TAB_TEXT_TAG)
+    local mark = CCDrawNode:create()
+    layer:addChild(mark, 4, M.TAB_MARK_TAG)
+    local items, labels = CCArray:create(), {}
+    local function choose(i, item)
+        M.tab = i
+        text:setString(M.TABS[i][2])
+        for k, label in ipairs(labels) do
+            label:setFontFillColor(k == i and ccc3(250, 212, 118) or ccc3(200, 196, 214), true)
+        end
+        mark:clear()
+        local p = item:getParent():convertToWorldSpace(ccp(item:getPositionX(), item:getPositionY()))
+        mark:drawSegment(ccp(p.x - 22, p.y - 12), ccp(p.x + 22, p.y - 12), 1.5, ccc4f(0.98, 0.83, 0.46, 1))
+    end
+    for i, tab in ipairs(M.TABS) do
+        local label = CCLabelTTF:create(tab[1], config.textFont, 18)
+        labels[i] = label
+        local item = CCMenuItemLabel:create(label)
+        item:registerScriptTapHandler(function()
+            choose(i, item)
+            log("%s: tab %s chosen", M.name, tab[1])
+        end)
+        items:addObject(item)
+    end
+    local menu = CCMenuRadio:createWithArray(items)
+    menu:alignItemsHorizontallyWithPadding(18)
+    menu:setPosition(ccp(120, M.TABS_Y))
+    layer:addChild(menu, 4, M.TABS_TAG)
+    local first = tolua.cast(items:objectAtIndex(0), "CCMenuItem")
+    menu:setItemSelected(first)
+    choose(1, first)
+    return menu
+end
+
+-- The icon row: the lantern that answers double taps and long presses, a grey gem, the
+-- masked portrait and an icon downloaded from the game's HTTP folder (a placeholder first).
+function M.icons(layer)
+    CCSpriteFrameCache:sharedSpriteFrameCache():addSpriteFramesWithFile("items.plist")
+    local hint = CCLabelTTF:create("", config.uiFont, 14)
+    hint:setAnchorPoint(ccp(1, 0.5))
+    hint:setPosition(ccp(936, M.ICONS_Y - 40))
+    hint:setFontFillColor(ccc3(226, 220, 236), true)
+    layer:addChild(hint, 4, M.ICON_HINT_TAG)
+
+    local icon = MySprite:createWithSpriteFrameName("item_lantern.png")
+    if icon then
+        icon:setPosition(ccp(M.ICON_X, M.ICONS_Y))
+        icon:setDoubleCallback(function()
+            hint:setString("The lantern flares!")
+            icon:stopAllActions()
+            icon:setScale(1)
+            icon:runAction(CCSequence:createWithTwoActions(CCScaleTo:create(0.15, 1.4),
+                CCScaleTo:create(0.25, 1.0)))
+            log("%s: lantern flared", M.name)
+        end)
+        icon:setCallback(function()
+            hint:setString(M.ICON_HINT)
+            log("%s: lantern hint shown", M.name)
+        end, function() end)
+        layer:addChild(icon, 4, M.ICON_TAG)
+    end
+
+    local gray = GraySprite:createWithSpriteFrameName("item_gem.png")
+    if gray then
+        gray:setPosition(ccp(M.GRAY_ICON_X, M.ICONS_Y))
+        layer:addChild(gray, 4, M.GRAY_ICON_TAG)
+    end
+
+    local face = CCSprite:createWithSpriteFrameName("portrait.png")
+    local masked = face and MaskedSprite:createMaskedSprite(face, "mask_round.png", 0)
+    if masked then
+        masked:setScale(0.7)
+        masked:setPosition(ccp(M.MASKED_ICON_X, M.ICONS_Y))
+        layer:addChild(masked, 4, M.MASKED_ICON_TAG)
+    end
+
+    local tools = CCGameTools:getInstance()
+    tools:setRootUrl(config.httpBase())
+    local remote = tools:createSpriteWithUrl(config.httpBase() .. M.REMOTE_ICON, "placeholder.png")
+    if remote then
+        remote:setPosition(ccp(M.REMOTE_ICON_X, M.ICONS_Y))
+        layer:addChild(remote, 4, M.REMOTE_ICON_TAG)
+    end
+end
+
 -- Builds the first scene and returns it; the caller runs it.
 function M.createScene()
     local scene = CCScene:create()
@@ -185,10 +353,9 @@ function M.createScene()
         link:connect()
     end))
     items:addObject(menuItem("Credits", function() toggle(credits, journey, "credits") end))
-    local menu = CCMenu:createWithArray(items)
-    menu:alignItemsVerticallyWithPadding(14)
-    menu:setPosition(ccp(M.MENU_X, M.MENU_Y))
-    layer:addChild(menu, 3, M.MENU_TAG)
+    M.menuPanel(layer, items)
+    M.tabs(layer)
+    M.icons(layer)
 
     -- The server link, polled every frame while the scene runs.
     link.onChange = showLink
