@@ -35,7 +35,9 @@ local function tapNode(node)
     t.step(1)
 end
 
-local function startGame(gamePort)
+-- The tutorial step shows on a first visit only; the tests of other things come back.
+local function startGame(gamePort, firstVisit)
+    CCUserDefault:sharedUserDefault():setBoolForKey(map.TUTORIAL_KEY, not firstVisit)
     config.gamePort = gamePort or port
     config.httpPort = httpPort
     dofile(CCFileUtils:sharedFileUtils():fullPathForFilename("main.lua"))
@@ -79,8 +81,8 @@ local function setOut(layer, choice)
     tapNode(menuItem(title.login, login.SET_OUT_TAG, 0))
 end
 
-local function enterMap(gamePort)
-    local layer = startGame(gamePort)
+local function enterMap(gamePort, firstVisit)
+    local layer = startGame(gamePort, firstVisit)
     t.ok(waitUntil(function() return title.link.state == "online" end), "the title is online")
     setOut(layer, 1)
     t.ok(waitUntil(function() return map.current and
@@ -181,6 +183,33 @@ t.test("toasts: the map's name on entering, a banner when the link is lost", fun
     t.ok(t.waitUntil(function() return shownTexts(TOASTS)[map.LINK_LOST] end, 600, "the banner"),
         "the link lost: a banner says so")
     t.eq(title.link.state, "offline", "offline")
+end)
+
+t.test("tutorial: on the first visit only the Inventory button takes a touch", function()
+    local current = enterMap(nil, true)
+    local layer = current.scene:getChildByTag(map.LAYER_TAG)
+    t.ok(layer:getChildByTag(map.GUIDE_TAG) ~= nil, "the guide is up")
+    t.step(1)
+    local cx, cy = 150, 400   -- open ground, clear of the panels
+    local r, g, b = t.pixel(cx, cy)
+    local walker = current.hero
+    local x, y = walker:getPositionX(), walker:getPositionY()
+    t.clearLog()
+    t.tap(x + 64, y + 64)
+    tapNode(menuItem(current.chat, chat.SAY_TAG, 0))
+    t.step(30)
+    t.eq(walker:getPositionX(), x, "a tap on the map is blocked")
+    t.eq(#chat.lines(current.chat), 0, "and so is Say")
+    t.ok(not hasLine("app.map: the hero"), "the map never heard of it")
+    tapNode(menuItem(layer, map.MENU_TAG, 0))
+    t.eq(current.inventory:isVisible(), true, "Inventory, in the hole, opens")
+    t.ok(layer:getChildByTag(map.GUIDE_TAG) == nil, "and ends the tutorial")
+    t.step(1)
+    local r2, g2, b2 = t.pixel(cx, cy)
+    t.ok(r2 + g2 + b2 > r + g + b + 30, string.format("the veil is gone: %d,%d,%d then %d,%d,%d", r, g, b, r2, g2, b2))
+    t.eq(CCUserDefault:sharedUserDefault():getBoolForKey(map.TUTORIAL_KEY, false), true, "remembered")
+    local again = map.createScene(current.link)
+    t.ok(again:getChildByTag(map.LAYER_TAG):getChildByTag(map.GUIDE_TAG) == nil, "no guide on the next visit")
 end)
 
 t.test("walk: a tap on open ground walks the hero there; water and stones stop him", function()

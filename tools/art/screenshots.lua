@@ -36,6 +36,7 @@ t.test("the scenes of the demo", function()
     local pid, port, httpPort = devserver.start()
     config.gamePort = port
     config.httpPort = httpPort
+    CCUserDefault:sharedUserDefault():setBoolForKey(map.TUTORIAL_KEY, false)
     dofile(CCFileUtils:sharedFileUtils():fullPathForFilename("main.lua"))
     t.ok(waitUntil(function() return title.link.state == "online" end), "online")
     t.step(60)
@@ -48,6 +49,9 @@ t.test("the scenes of the demo", function()
     tapNode(tolua.cast(title.login:getChildByTag(login.SET_OUT_TAG):getChildren():objectAtIndex(0), "CCNode"))
     t.ok(waitUntil(function() return map.current ~= nil end), "in the map")
     local current = map.current
+    t.step(30)
+    shoot("tutorial")
+    map.endTutorial(current.scene)
     chat.say(current.chat, chat.PHRASES[1])
     chat.say(current.chat, "The <color value='ffd476'>lantern road</color> is dark tonight.")
     local walker = current.hero

@@ -30,6 +30,12 @@ M.MENU_TAG = 6
 M.STATUS_TAG = 7
 M.PORTRAIT_TAG = 8
 M.WANDERER_TAG = 9
+M.GUIDE_TAG = 10
+
+-- The tutorial step of the first visit: the screen darkened but for the Inventory button, the
+-- only thing that takes a touch until it has been tapped (remembered in the preferences).
+M.TUTORIAL_KEY = "tutorial.inventory.done"
+M.TUTORIAL_TEXT = "Tap Inventory to see what you carry."
 M.PAD_TAG = 11
 M.STICK_TAG = 12
 
@@ -98,6 +104,18 @@ local function button(text, onTap)
     local item = CCMenuItemLabel:create(label)
     item:registerScriptTapHandler(onTap)
     return item
+end
+
+-- Ends the tutorial step (the player has tapped Inventory): the veil goes, for good.
+function M.endTutorial(scene)
+    local layer = scene:getChildByTag(M.LAYER_TAG)
+    local guide = layer and layer:getChildByTag(M.GUIDE_TAG)
+    if not guide then return end
+    layer:removeChild(guide, true)
+    local prefs = CCUserDefault:sharedUserDefault()
+    prefs:setBoolForKey(M.TUTORIAL_KEY, true)
+    prefs:flush()
+    log("%s: tutorial done", M.name)
 end
 
 function M.createScene(link)
@@ -188,9 +206,26 @@ function M.createScene(link)
     M.current.inventory = bag
     local menu = CCMenu:createWithItem(button("Inventory", function()
         if bag:isVisible() then inventory.close(bag) else inventory.open(bag) end
+        M.endTutorial(scene)
     end))
     menu:setPosition(ccp(880, 640 - 40))
     layer:addChild(menu, 6, M.MENU_TAG)
+    if not CCUserDefault:sharedUserDefault():getBoolForKey(M.TUTORIAL_KEY, false) then
+        local item = tolua.cast(menu:getChildren():objectAtIndex(0), "CCNode")
+        local size = item:getContentSize()
+        local guide = CGuideLayer:create()
+        -- Ahead of the menus, so that only the hole lets a touch through to the button.
+        guide:setTouchPriority(-129)
+        guide:setRect(menu:convertToWorldSpace(ccp(item:getPositionX(), item:getPositionY())),
+            CCSizeMake(size.width + 24, size.height + 16))
+        local hint = CCLabelTTF:create(M.TUTORIAL_TEXT, config.textFont, 24)
+        hint:setAnchorPoint(ccp(1, 0.5))
+        hint:setPosition(ccp(820, 640 - 40))
+        hint:enableStroke(ccc3(20, 16, 30), 2, true)
+        guide:addChild(hint, 1)
+        layer:addChild(guide, 20, M.GUIDE_TAG)
+        log("%s: tutorial: %s", M.name, M.TUTORIAL_TEXT)
+    end
 
     local status = CCLabelTTF:create("", config.uiFont, 16)
     status:setAnchorPoint(ccp(0, 0.5))
