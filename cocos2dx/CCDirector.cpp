@@ -7,8 +7,10 @@
 #include "CCApplication.h"
 #include "CCAutoreleasePool.h"
 #include "CCClock.h"
+#include "CCConfiguration.h"
 #include "CCCommon.h"
 #include "CCEGLView.h"
+#include "CCLabelBMFont.h"
 #include "CCNotificationCenter.h"
 #include "CCScene.h"
 #include "CCScheduler.h"
@@ -542,7 +544,9 @@ void CCDirector::end() {
     m_bPurgeDirectorInNextLoop = true;
 }
 
-void CCDirector::purgeCachedData(void) {}
+void CCDirector::purgeCachedData(void) {
+    CCLabelBMFont::purgeCachedData();
+}
 
 void CCDirector::purgeDirector() {
     m_pScheduler->unscheduleAll();
@@ -573,6 +577,7 @@ void CCDirector::purgeDirector() {
     purgeCachedData();
     CCUserDefault::purgeSharedUserDefault();
     CCNotificationCenter::purgeNotificationCenter();
+    CCConfiguration::purgeConfiguration();
 
     if (m_pobOpenGLView) {
         m_pobOpenGLView->setTouchDelegate(nullptr);

@@ -1,4 +1,5 @@
-// Pixel probes of the gradient layer, progress timers and character-map labels.
+// Pixel probes of the gradient layer, progress timers, character-map labels and
+// bitmap font labels.
 #include <vector>
 
 #include "CCLayerColor.h"
@@ -6,6 +7,7 @@
 #include "CCActionProgressTimer.h"
 #include "CCDirector.h"
 #include "CCLabelAtlas.h"
+#include "CCLabelBMFont.h"
 #include "CCLayerGradient.h"
 #include "CCProgressTimer.h"
 #include "CCSprite.h"
@@ -286,6 +288,140 @@ TEST_F(EngineNodesTest, LabelAtlasDrawsEachCharacterFromItsCell) {
 
     EXPECT_EQ(nullptr, CCLabelAtlas::createWithTexture("1", map, 0, 10, '0'));
     EXPECT_EQ(nullptr, CCLabelAtlas::create("1", "no-such-map.png", 10, 10, '0'));
+}
+
+// The pixel font of tools/art/make_bitmap_font.py: every glyph a 6 x 10 cell drawn 1 point
+// right of and 1 point below its pen position, 8 points of advance, lines 12 high; "#" is a
+// full block and "#" "#" is kerned by -2.
+std::string pixelFont() {
+    return std::string(BM_TEST_DATA_DIR) + "/pixel_font.fnt";
+}
+
+TEST_F(EngineNodesTest, BitmapFontLabelLaysOutLinesAlignmentAndWrapping) {
+    const Pixel kWhite{255, 255, 255, -1}, kBlack{0, 0, 0, -1};
+    struct Case {
+        const char* name;
+        const char* text;
+        float width;
+        CCTextAlignment alignment;
+        CCSize size;
+        std::vector<CCPoint> lit, dark;  // label points (its origin at the bottom left)
+    } cases[] = {
+        // Kerned: the second block starts 6 points after the first.
+        {"kerned pair",
+         "##",
+         -1,
+         kCCTextAlignmentLeft,
+         CCSizeMake(14, 12),
+         {ccp(1.5f, 6), ccp(12.5f, 6), ccp(7, 1.5f), ccp(7, 10.5f)},
+         {ccp(0.5f, 6), ccp(13.5f, 6), ccp(7, 0.5f), ccp(7, 11.5f)}},
+        {"space and a glyph the font lacks",
+         "#x #",
+         -1,
+         kCCTextAlignmentLeft,
+         CCSizeMake(24, 12),
+         {ccp(4, 6), ccp(20, 6)},
+         {ccp(12, 6)}},
+        // Two lines, centred: the first line (8 wide) sits 3 points in.
+        {"centred lines",
+         "#\n##",
+         -1,
+         kCCTextAlignmentCenter,
+         CCSizeMake(14, 24),
+         {ccp(4.5f, 18), ccp(2, 6), ccp(12, 6)},
+         {ccp(2, 18), ccp(11.5f, 18)}},
+        {"right-aligned lines",
+         "#\n##",
+         -1,
+         kCCTextAlignmentRight,
+         CCSizeMake(14, 24),
+         {ccp(8, 18), ccp(12.5f, 18)},
+         {ccp(4, 18)}},
+        // Wrapped at the space: "##" then "##".
+        {"wrapped",
+         "## ##",
+         20,
+         kCCTextAlignmentLeft,
+         CCSizeMake(20, 24),
+         {ccp(4, 18), ccp(4, 6), ccp(12, 6)},
+         {ccp(18, 18), ccp(18, 6)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCLabelBMFont* label =
+            CCLabelBMFont::create(c.text, pixelFont().c_str(), c.width, c.alignment);
+        ASSERT_NE(nullptr, label);
+        EXPECT_EQ(c.size.width, label->getContentSize().width);
+        EXPECT_EQ(c.size.height, label->getContentSize().height);
+        label->setAnchorPoint(ccp(0, 0));
+        label->setPosition(ccp(100, 100));
+        drawFrame(label);
+        for (const CCPoint& p : c.lit)
+            EXPECT_TRUE(near(pixel(100 + p.x, 100 + p.y), kWhite)) << p.x << "," << p.y;
+        for (const CCPoint& p : c.dark)
+            EXPECT_TRUE(near(pixel(100 + p.x, 100 + p.y), kBlack)) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(EngineNodesTest, BitmapFontLettersAreTaggedSpritesAndTakeTheLabelsColour) {
+    CCLabelBMFont* label = CCLabelBMFont::create("1-2", pixelFont().c_str());
+    ASSERT_NE(nullptr, label);
+    EXPECT_STREQ("1-2", label->getString());
+    EXPECT_EQ(3u, label->getChildrenCount());
+    CCSprite* dash = dynamic_cast<CCSprite*>(label->getChildByTag(1));
+    ASSERT_NE(nullptr, dash);
+    label->setColor(ccc3(255, 0, 0));
+    EXPECT_EQ(0, dash->getColor().g);
+    label->setString("#");
+    label->setAnchorPoint(ccp(0, 0));
+    label->setPosition(ccp(50, 50));
+    drawFrame(label);
+    EXPECT_TRUE(near(pixel(54, 56), Pixel{255, 0, 0, -1}));  // new letters take the colour
+    label->retain();
+    label->removeFromParent();
+    label->setOpacity(128);
+    drawFrame(label);
+    EXPECT_TRUE(near(pixel(54, 56), Pixel{128, 0, 0, -1}, 3));
+    label->release();
+}
+
+TEST_F(EngineNodesTest, BitmapFontFilesThatCannotBeUsedGiveNoLabel) {
+    std::string dir = tempDir();
+    struct Case {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"page outside the folder",
+         "common lineHeight=12 base=10 scaleW=128 scaleH=32 pages=1\n"
+         "page id=0 file=\"../pixel_font.png\"\n"},
+        {"absolute page",
+         "common lineHeight=12 base=10 scaleW=128 scaleH=32 pages=1\n"
+         "page id=0 file=\"/etc/passwd\"\n"},
+        {"char outside its page",
+         "common lineHeight=12 base=10 scaleW=16 scaleH=16 pages=1\npage id=0 file=\"p.png\"\n"
+         "char id=65 x=10 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8\n"},
+        {"negative width",
+         "common lineHeight=12 base=10 scaleW=16 scaleH=16 pages=1\npage id=0 file=\"p.png\"\n"
+         "char id=65 x=0 y=0 width=-8 height=8 xoffset=0 yoffset=0 xadvance=8\n"},
+        {"two pages", "common lineHeight=12 base=10 scaleW=16 scaleH=16 pages=2\n"},
+        {"no common line", "page id=0 file=\"p.png\"\n"},
+        {"not a number", "common lineHeight=twelve base=10 scaleW=16 scaleH=16 pages=1\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir + "/bad" + std::to_string(n++) + ".fnt";
+        FILE* f = fopen(path.c_str(), "w");
+        ASSERT_NE(nullptr, f);
+        fputs(c.text, f);
+        fclose(f);
+        EXPECT_EQ(nullptr, CCLabelBMFont::create("A", path.c_str()));
+    }
+    EXPECT_EQ(nullptr, CCLabelBMFont::create("A", (dir + "/missing.fnt").c_str()));
+    CCLabelBMFont* label = CCLabelBMFont::create("0", pixelFont().c_str());
+    ASSERT_NE(nullptr, label);
+    EXPECT_FALSE(label->setFntFile((dir + "/missing.fnt").c_str()));
+    EXPECT_STREQ(pixelFont().c_str(), label->getFntFile());
 }
 
 }  // namespace
