@@ -376,7 +376,9 @@ void CCTableView::scrollViewDidScroll(CCScrollView*) {
 
 // The lookup of the cell under a touch: top-down tables take the point as a cell origin.
 CCTableViewCell* CCTableView::cellAtWorldPoint(CCPoint worldPoint) {
-    if (!getContainer())
+    // Only cells seen through the view: a point beside the table is over no cell, even when
+    // its height matches a row.
+    if (!getContainer() || !getViewRect().containsPoint(worldPoint))
         return nullptr;
     CCPoint point = getContainer()->convertToNodeSpace(worldPoint);
     if (m_eVordering == kCCTableViewFillTopDown &&

@@ -131,6 +131,7 @@ w.test("MyTableView finds the visible cell under a point, nil outside every cell
     end
     t.eq(tv:cellForTouch(150, 120), nil, "below the last row")
     t.eq(tv:cellForTouch(150, 420), nil, "far above the table")
+    t.eq(tv:cellForTouch(350, 290), nil, "beside the table at the height of row 0")
     -- Bottom-up: row 0 at the bottom of the content.
     tv:setVerticalFillOrder(kCCTableViewFillBottomUp)
     t.eq(tv:cellForTouch(150, 160):getIdx(), 0, "bottom-up row 0")
