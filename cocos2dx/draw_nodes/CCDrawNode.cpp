@@ -7,6 +7,7 @@
 #include "CCGLProgram.h"
 #include "CCPointArray.h"
 #include "CCShaderCache.h"
+#include "ccDrawVertices.h"
 #include "ccGLStateCache.h"
 
 NS_CC_BEGIN
@@ -134,18 +135,7 @@ void CCDrawNode::draw() {
         return;
     CC_NODE_DRAW_SETUP();
     ccGLBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
-    ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    const GLsizei stride = sizeof(ccV2F_C4B_T2F);
-    const char* base = reinterpret_cast<const char*>(m_vertices.data());
-    glVertexAttribPointer(kCCVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(ccV2F_C4B_T2F, vertices));
-    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          base + offsetof(ccV2F_C4B_T2F, colors));
-    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(ccV2F_C4B_T2F, texCoords));
-    glDrawArrays(GL_TRIANGLES, 0, (GLsizei)m_vertices.size());
-    CC_INCREMENT_GL_DRAWS(1);
+    ccDrawV2F_C4B_T2F(GL_TRIANGLES, m_vertices.data(), (GLsizei)m_vertices.size());
 }
 
 void CCDrawNode::drawPolygon(CCPointArray* points, const ccColor4F& fillColor, float borderWidth,

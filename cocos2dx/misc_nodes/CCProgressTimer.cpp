@@ -7,6 +7,7 @@
 #include "CCShaderCache.h"
 #include "CCSprite.h"
 #include "CCTexture2D.h"
+#include "ccDrawVertices.h"
 #include "ccGLStateCache.h"
 
 NS_CC_BEGIN
@@ -254,19 +255,8 @@ void CCProgressTimer::draw() {
     ccGLBlendFunc(bf.src, bf.dst);
     CCTexture2D* tex = m_pSprite->getTexture();
     ccGLBindTexture2D(tex ? tex->getName() : 0);
-    ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    const GLsizei stride = sizeof(ccV2F_C4B_T2F);
-    const char* base = reinterpret_cast<const char*>(m_vertices.data());
-    glVertexAttribPointer(kCCVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(ccV2F_C4B_T2F, vertices));
-    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(ccV2F_C4B_T2F, texCoords));
-    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          base + offsetof(ccV2F_C4B_T2F, colors));
-    glDrawArrays(m_eType == kCCProgressTimerTypeRadial ? GL_TRIANGLE_FAN : GL_TRIANGLE_STRIP, 0,
-                 (GLsizei)m_vertices.size());
-    CC_INCREMENT_GL_DRAWS(1);
+    ccDrawV2F_C4B_T2F(m_eType == kCCProgressTimerTypeRadial ? GL_TRIANGLE_FAN : GL_TRIANGLE_STRIP,
+                      m_vertices.data(), (GLsizei)m_vertices.size());
 }
 
 NS_CC_END
