@@ -95,6 +95,15 @@ public:
         return 0;
     }
 
+    // Calls a handler with no argument (argCount 0) or with one integer (the update manager's
+    // events: an error code, a percentage, or nothing for success).
+    virtual int executeIntegerHandler(int nHandler, int argCount, int value) {
+        CC_UNUSED_PARAM(nHandler);
+        CC_UNUSED_PARAM(argCount);
+        CC_UNUSED_PARAM(value);
+        return 0;
+    }
+
     // An engine assertion failed while a script was running; returns true when handled.
     virtual bool handleAssert(const char* msg) = 0;
 };

@@ -177,6 +177,17 @@ int CCLuaEngine::executeSchedule(int nHandler, float dt, CCNode* pNode) {
     return ret;
 }
 
+int CCLuaEngine::executeIntegerHandler(int nHandler, int argCount, int value) {
+    if (!m_stack || !nHandler)
+        return 0;
+    m_stack->clean();
+    if (argCount > 0)
+        m_stack->pushInt(value);
+    int ret = m_stack->executeFunctionByHandler(nHandler, argCount > 0 ? 1 : 0);
+    m_stack->clean();
+    return ret;
+}
+
 static const char* touchPhaseName(int eventType) {
     switch (eventType) {
         case CCTOUCHBEGAN:

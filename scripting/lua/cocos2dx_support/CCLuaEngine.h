@@ -40,6 +40,7 @@ public:
     int executeCallFuncActionEvent(CCCallFunc* pAction, CCObject* pTarget = nullptr) override;
     // A scheduled script function gets the elapsed time.
     int executeSchedule(int nHandler, float dt, CCNode* pNode = nullptr) override;
+    int executeIntegerHandler(int nHandler, int argCount, int value) override;
     // Multi-touch handlers get the phase name and a table {x1, y1, id1, x2, y2, id2, ...} of
     // world coordinates; single-touch handlers get the phase name, x and y.
     int executeLayerTouchesEvent(CCNode* pLayer, int eventType, CCSet* pTouches) override;
