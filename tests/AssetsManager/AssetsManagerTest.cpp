@@ -428,4 +428,27 @@ TEST_F(AssetsManagerTest, AManagerDeletedDuringItsUpdateStopsSafely) {
     EXPECT_EQ(CCUserDefault::sharedUserDefault()->getStringForKey("current-version-code"), "");
 }
 
+TEST_F(AssetsManagerTest, UpdatesBuiltByTheDevServerCommandInstallInVersionOrder) {
+    fs::path source = root / "source";
+    fs::create_directories(source / "1.0.10/scripts");
+    fs::create_directories(source / "1.0.9/Text");
+    writeAll((source / "1.0.10/scripts/probe.lua").string(), "return 10");
+    writeAll((source / "1.0.9/Text/Localized_zh.zh").string(), "\"k\" = \"v\";\n");
+    writeAll((source / "1.0.9/scripts.txt").string(), "nine");
+    std::string command = std::string(BM_BINARY_DIR) +
+                          "/bin/brightmoor-devserver --build-updates '" + source.string() + "' '" +
+                          (root / "serve/update").string() + "' " + url("update") +
+                          " 1.0.0 > /dev/null";
+    ASSERT_EQ(system(command.c_str()), 0);
+    manager->setVersionFileUrl(url("update/version.json").c_str());
+    ASSERT_TRUE(manager->checkUpdate());
+    EXPECT_EQ(manager->getUpdateNums(), 2);
+    runUpdate();
+    EXPECT_EQ(recorder.others(), (std::vector<std::string>{"success"}));
+    EXPECT_EQ(manager->getResourceVersion(), "1.0.10") << "1.0.9 first, 1.0.10 last";
+    EXPECT_EQ(readAll(store("scripts/probe.lua")), "return 10");
+    EXPECT_EQ(readAll(store("Text/Localized_zh.zh")), "\"k\" = \"v\";\n");
+    EXPECT_EQ(readAll(store("scripts.txt")), "nine");
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "http.h"
+#include "updates.h"
 #include "log.h"
 #include "loop.h"
 #include "protocol.h"
@@ -27,13 +28,15 @@ void onSignal(int) {
 }
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: brightmoor-devserver [--host ADDRESS] [--port N] [--clock-offset MS]\n"
-                 "                            [--http-port N] [--http-root DIR] [--no-http]\n"
-                 "                            [--account NAME:PASSWORD]... [--verbose]\n"
-                 "  A port of 0 picks a free one; the first lines on standard output are\n"
-                 "  \"listening on PORT\" (game) and \"http on PORT\".\n"
-                 "  Without --account the demo account of the build settings is served.\n");
+    std::fprintf(
+        stderr,
+        "usage: brightmoor-devserver [--host ADDRESS] [--port N] [--clock-offset MS]\n"
+        "                            [--http-port N] [--http-root DIR] [--no-http]\n"
+        "                            [--account NAME:PASSWORD]... [--verbose]\n"
+        "       brightmoor-devserver --build-updates SOURCE OUTPUT BASE-URL [BUNDLE-VERSION]\n"
+        "  A port of 0 picks a free one; the first lines on standard output are\n"
+        "  \"listening on PORT\" (game) and \"http on PORT\".\n"
+        "  Without --account the demo account of the build settings is served.\n");
 }
 
 bool parsePort(const char* text, int* port) {
@@ -84,6 +87,16 @@ int main(int argc, char** argv) {
             }
             devserver::addAccount(entry.substr(0, colon), entry.substr(colon + 1));
             accountsGiven = true;
+        } else if (arg == "--build-updates" && i + 3 < argc) {
+            devserver::UpdateBuild build{argv[i + 1], argv[i + 2], argv[i + 3],
+                                         i + 4 < argc ? argv[i + 4] : "0"};
+            std::string error;
+            if (!devserver::buildUpdates(build, &error)) {
+                std::fprintf(stderr, "brightmoor-devserver: %s\n", error.c_str());
+                return 1;
+            }
+            std::printf("updates built in %s\n", build.output.c_str());
+            return 0;
         } else if (arg == "--verbose") {
             devserver::setVerbose(true);
         } else {
