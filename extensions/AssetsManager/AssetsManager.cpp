@@ -279,7 +279,7 @@ void AssetsManager::run(std::string storage) {
             return;
         }
         std::string archive = storage + entry.resourceVersion + ".zip";
-        if (!uncompress(storage, archive)) {
+        if (!unpackArchive(storage, archive, &stopping)) {
             post(Message::kError, kUncompress);
             running = false;
             return;
@@ -433,7 +433,8 @@ bool AssetsManager::download(const std::string& storage, const UpdateEntry& entr
 // Unpacks every entry into the storage path, through one 8,192-byte buffer. An entry whose
 // name is too long, leads outside the storage path or is a link fails the whole archive;
 // directories are made only as the archive lists them.
-bool AssetsManager::uncompress(const std::string& storage, const std::string& archive) {
+bool AssetsManager::unpackArchive(const std::string& storage, const std::string& archive,
+                                  const std::atomic<bool>* stop) {
     unzFile zip = unzOpen64(archive.c_str());
     if (!zip) {
         CCLog("AssetsManager: %s is no zip archive", archive.c_str());
@@ -442,7 +443,7 @@ bool AssetsManager::uncompress(const std::string& storage, const std::string& ar
     unz_global_info64 global;
     bool ok = unzGetGlobalInfo64(zip, &global) == UNZ_OK;
     std::vector<char> piece(kUnzipPiece);
-    for (ZPOS64_T i = 0; ok && i < global.number_entry && !stopping; ++i) {
+    for (ZPOS64_T i = 0; ok && i < global.number_entry && !(stop && *stop); ++i) {
         if (i > 0 && unzGoToNextFile(zip) != UNZ_OK) {
             ok = false;
             break;
@@ -499,7 +500,7 @@ bool AssetsManager::uncompress(const std::string& storage, const std::string& ar
             ok = false;
     }
     unzClose(zip);
-    return ok && !stopping;
+    return ok && !(stop && *stop);
 }
 
 void AssetsManager::pumpMessages() {

@@ -97,6 +97,11 @@ public:
     // "data" no array). Entries lacking one of the four strings are skipped.
     static bool parseVersionFile(const std::string& body, std::vector<UpdateEntry>* entries);
 
+    // Unpacks `archive` into `storage` (ending in "/") by the rules in the README; false on any
+    // refused or unreadable entry. `stop`, when given, ends the unpacking early (as a failure).
+    static bool unpackArchive(const std::string& storage, const std::string& archive,
+                              const std::atomic<bool>* stop = nullptr);
+
 private:
     struct Message {
         enum Kind { kError, kProgress, kVersion, kSuccess } kind;
@@ -107,7 +112,6 @@ private:
     void post(Message::Kind kind, int value, const std::string& text = std::string());
     void run(std::string storage);
     bool download(const std::string& storage, const UpdateEntry& entry);
-    bool uncompress(const std::string& storage, const std::string& archive);
     void handle(const Message& message);
 
     static size_t writeChunk(char* data, size_t size, size_t count, void* manager);
