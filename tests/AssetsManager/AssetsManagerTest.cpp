@@ -161,6 +161,8 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         ASSERT_FALSE(manager->isUpdating());
+        // Two frames: a timer's first tick after scheduling only starts its clock.
+        CCDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
         CCDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
     }
 
@@ -406,6 +408,18 @@ TEST_F(AssetsManagerTest, UpdateWithNothingPendingReportsSuccessAtOnce) {
     runUpdate();
     EXPECT_EQ(recorder.seen, (std::vector<std::string>{"success"}));
     EXPECT_EQ(manager->getResourceVersion(), "");
+}
+
+TEST_F(AssetsManagerTest, CheckUpdateIsRefusedWhileAnUpdateRuns) {
+    serveZip("1.0.1", {{"a.txt", "a"}});
+    serveVersions({entry("1.0.1")});
+    ASSERT_TRUE(manager->checkUpdate());
+    httpGet(url("_dev/fault?path=/1.0.1.zip&delay=1500"));
+    manager->update();
+    EXPECT_FALSE(manager->checkUpdate()) << "the thread owns the pending list";
+    EXPECT_EQ(manager->getUpdateNums(), 1) << "nothing appended";
+    runUpdate();
+    EXPECT_EQ(recorder.others(), (std::vector<std::string>{"success"}));
 }
 
 TEST_F(AssetsManagerTest, AManagerDeletedDuringItsUpdateStopsSafely) {
