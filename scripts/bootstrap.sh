@@ -13,7 +13,7 @@ PACKAGES=(
   libsecret-1-dev libcpp-httplib-dev
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth dbus python3
-  gnome-keyring xdg-utils
+  gnome-keyring xdg-utils curl unzip
 )
 
 missing=()
