@@ -373,8 +373,30 @@ t.test("inventory: pages, grey icons for what is not found, the round portrait",
     t.eq(inventory.page(bag), 2, "and stays on the last page")
     tapNode(tolua.cast(arrows:objectAtIndex(0), "CCNode"))
     t.eq(inventory.page(bag), 1, "< goes back")
+    -- A drag in the pager's window flips the page; a short one springs back.
+    local function drag(dx)
+        local x, y = bag:getPositionX() + inventory.W / 2, bag:getPositionY() + inventory.H / 2
+        t.touch("began", 5, x, y)
+        for k = 1, 4 do t.step(1) t.touch("moved", 5, x + dx * k / 4, y) end
+        t.touch("ended", 5, x + dx, y)
+        t.step(20)
+    end
+    local cases = { { -40, 1, "a short drag springs back" }, { -150, 2, "a long drag left: the next page" },
+        { -150, 2, "none after the last" }, { 150, 1, "a long drag right: back" } }
+    for _, c in ipairs(cases) do
+        drag(c[1])
+        t.eq(inventory.page(bag), c[2], c[3])
+    end
+    local a, b = iconPixel(2), sword
+    t.ok(math.abs(a[1] - b[1]) + math.abs(a[2] - b[2]) + math.abs(a[3] - b[3]) < 24,
+        "page 1 in its place again: " .. table.concat(a, ","))
     tapNode(tolua.cast(arrows:objectAtIndex(2), "CCNode"))
     t.eq(bag:isVisible(), false, "x closes it")
+    local walker = current.hero
+    t.clearLog()
+    t.tap(bag:getPositionX() + inventory.W / 2, bag:getPositionY() + inventory.H / 2)
+    t.step(2)
+    t.ok(hasLine("app.map: the hero"), "closed, its window no longer keeps the map's taps")
 
     local portrait = layer:getChildByTag(map.PORTRAIT_TAG)
     t.ok(portrait ~= nil, "the portrait is there")
