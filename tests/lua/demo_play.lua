@@ -285,6 +285,43 @@ t.test("steering: the pad and the joystick walk the hero while held, the pond st
     t.ok(hasLine("app.map: the hero"), "beyond the pad the map takes the tap")
 end)
 
+t.test("pan and zoom: a pinch zooms the moor, a drag pans it inside the screen, a tap still finds its tile", function()
+    local current = enterMap()
+    local world = current.world
+    t.eq(world:getScale(), 1, "the whole moor at first")
+    -- Two fingers moving apart from the middle of open ground.
+    local cx, cy = 560, 440
+    t.touch("began", 1, cx - 20, cy)
+    t.touch("began", 2, cx + 20, cy)
+    for k = 1, 5 do
+        t.touch("moved", 1, cx - 20 - 8 * k, cy)
+        t.touch("moved", 2, cx + 20 + 8 * k, cy)
+        t.step(1)
+    end
+    t.touch("ended", 1, cx - 60, cy)
+    t.touch("ended", 2, cx + 60, cy)
+    t.step(30)
+    t.ok(world:getScale() > 2 and world:getScale() <= map.MAX_ZOOM, "zoomed in: " .. world:getScale())
+    -- A drag far to the right: the moor follows only as far as its left edge.
+    t.touch("began", 3, 300, 300)
+    for k = 1, 10 do t.touch("moved", 3, 300 + 100 * k, 300) t.step(1) end
+    t.touch("ended", 3, 1300, 300)
+    t.step(60)
+    local left = world:convertToWorldSpace(ccp(0, 0))
+    t.ok(left.x <= 0.5, "its left edge stays on the screen's: " .. left.x)
+    -- A tap lands on the tile under the finger, wherever the moor is now.
+    local p = world:convertToWorldSpace(ccp(23 * 32 + 16, 14 * 32 + 16))   -- the pond
+    t.clearLog()
+    if p.x > 0 and p.x < 960 and p.y > 0 and p.y < 640 then
+        t.tap(p.x, p.y)
+        t.ok(hasLine("cannot walk onto water at 752,464"), "the pond, in map points")
+    else
+        local q = world:convertToNodeSpace(ccp(480, 320))
+        t.tap(480, 320)
+        t.ok(hasLine(string.format("app.map: the hero .* %d,%d", q.x, q.y)), "the point under the finger")
+    end
+end)
+
 t.test("chat: two clients through the dev server", function()
     local current = enterMap()
     local panel = current.chat

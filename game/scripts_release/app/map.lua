@@ -31,6 +31,12 @@ M.STATUS_TAG = 7
 M.PORTRAIT_TAG = 8
 M.WANDERER_TAG = 9
 M.GUIDE_TAG = 10
+M.WORLD_TAG = 13
+
+-- The moor lies in a pan-zoom layer: pinched up to MAX_ZOOM times and dragged about, always
+-- covering the screen. A touch that travels less than TAP_SLOP points is a tap.
+M.MAX_ZOOM = 3
+M.TAP_SLOP = 10
 
 -- The tutorial step of the first visit: the screen darkened but for the Inventory button, the
 -- only thing that takes a touch until it has been tapped (remembered in the preferences).
@@ -131,12 +137,19 @@ function M.createScene(link)
         return scene
     end
     M.current = { map = map, scene = scene, link = link }
-    layer:addChild(tiles(map), 0, M.TILES_TAG)
+    local world = CCLayerPanZoom:create()
+    world:setContentSize(CCSizeMake(map.width * map.tile, map.height * map.tile))
+    world:setPosition(ccp(map.width * map.tile / 2, map.height * map.tile / 2))
+    world:setMaxScale(M.MAX_ZOOM)
+    world:setPanBoundsRect(CCRectMake(0, 0, 960, 640))
+    layer:addChild(world, 0, M.WORLD_TAG)
+    M.current.world = world
+    world:addChild(tiles(map), 0, M.TILES_TAG)
 
     local walker = hero.create()
     if walker then
         walker:setPosition(ccp((map.spawnX + 0.5) * map.tile, map.spawnY * map.tile))
-        layer:addChild(walker, 2, M.HERO_TAG)
+        world:addChild(walker, 2, M.HERO_TAG)
     end
     M.current.hero = walker
 
@@ -149,16 +162,22 @@ function M.createScene(link)
         wanderer:setAnchorPoint(ccp(0.5, 0))
         wanderer:setScale(hero.SCALE)
         wanderer:setPosition(ccp((M.WANDERER_TILE[1] + 0.5) * map.tile, M.WANDERER_TILE[2] * map.tile))
-        layer:addChild(wanderer, 1, M.WANDERER_TAG)
+        world:addChild(wanderer, 1, M.WANDERER_TAG)
         wanderer:runAction(CCRepeatForever:create(CCSequence:createWithTwoActions(
             CCMoveBy:create(2.5, ccp(96, 0)), CCMoveBy:create(2.5, ccp(-96, 0)))))
     end
     M.current.wanderer = wanderer
 
-    -- A tap on open ground walks the hero there.
+    -- A tap on open ground walks the hero there (a drag pans the moor instead).
+    local tapFrom
     layer:registerScriptTouchHandler(function(event, x, y)
-        if event == "began" then return true end
-        if event ~= "ended" or not walker then return end
+        if event == "began" then tapFrom = { x, y } return true end
+        if event ~= "ended" or not walker or not tapFrom then return end
+        local travel = math.abs(x - tapFrom[1]) + math.abs(y - tapFrom[2])
+        tapFrom = nil
+        if travel >= M.TAP_SLOP then return end
+        local p = world:convertToNodeSpace(ccp(x, y))
+        x, y = p.x, p.y
         local kind = M.tileAt(map, x, y)
         if not kind or M.BLOCKED[kind] then
             log("%s: the hero cannot walk onto %s at %d,%d", M.name, kind or "nothing", x, y)
