@@ -12,10 +12,8 @@
 #include "BrightmoorConfig.h"
 #include "CCCommon.h"
 #include "CCDevice.h"
-#include "CCDictionary.h"
 #include "CCEGLView.h"
 #include "CCFileUtils.h"
-#include "CCString.h"
 #include "HttpClient.h"
 
 using namespace cocos2d;
@@ -73,21 +71,6 @@ void GameUtils::sendDeviceCode(const std::string& baseUrl, const std::string& t)
 
 namespace {
 
-// The bundle's Info.plist value of a key, or the empty text.
-std::string infoValue(const char* key) {
-    std::string root = CCFileUtils::sharedFileUtils()->getDefaultResourceRootPath();
-    if (!root.empty() && root.back() != '/')
-        root += '/';
-    CCDictionary* info =
-        CCFileUtils::sharedFileUtils()->createCCDictionaryWithContentsOfFile(root + "Info.plist");
-    if (!info)
-        return std::string();
-    const CCString* value = dynamic_cast<const CCString*>(info->objectForKey(key));
-    std::string text = value ? value->getCString() : "";
-    info->release();
-    return text;
-}
-
 bool startsWith(const std::string& s, const char* prefix) {
     return s.compare(0, strlen(prefix), prefix) == 0;
 }
@@ -136,11 +119,11 @@ bool GameUtils::openURL(const char* text) {
 }
 
 std::string GameUtils::getBundleVersion() {
-    return infoValue("CFBundleVersion");
+    return CCFileUtils::sharedFileUtils()->getBundleInfoValue("CFBundleVersion");
 }
 
 std::string GameUtils::getPacketName() {
-    return infoValue("CFBundleIdentifier");
+    return CCFileUtils::sharedFileUtils()->getBundleInfoValue("CFBundleIdentifier");
 }
 
 void GameUtils::setIdleTimerDisabled(bool disabled) {

@@ -382,4 +382,17 @@ bool CCFileUtils::writeToFile(CCDictionary* dict, const std::string& fullPath) {
     return ok;
 }
 
+std::string CCFileUtils::getBundleInfoValue(const char* key) {
+    std::string root = getDefaultResourceRootPath();
+    if (!root.empty() && root.back() != '/')
+        root += '/';
+    CCDictionary* info = createCCDictionaryWithContentsOfFile(root + "Info.plist");
+    if (!info)
+        return std::string();
+    const CCString* value = dynamic_cast<const CCString*>(info->objectForKey(key ? key : ""));
+    std::string text = value ? value->getCString() : "";
+    info->release();
+    return text;
+}
+
 NS_CC_END

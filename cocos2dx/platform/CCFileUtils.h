@@ -59,6 +59,9 @@ public:
     // isFileExist are looked up. The shell sets it from --bundle.
     void setDefaultResourceRootPath(const std::string& path);
     const std::string& getDefaultResourceRootPath() const { return m_strDefaultResRootPath; }
+    // A text value of the bundle's Info.plist (at the resource root), such as "CFBundleVersion";
+    // empty when the file or the key is missing.
+    std::string getBundleInfoValue(const char* key);
 
     // A directory the game may write to (created when missing), ending in "/":
     // $XDG_CONFIG_HOME/brightmoor/, else ~/.config/brightmoor/.

@@ -36,21 +36,6 @@ const size_t kMaxVersionFile = 1024 * 1024;
 
 AssetsManager* s_shared = nullptr;
 
-// The bundle's CFBundleVersion (its Info.plist at the resource root); empty when absent.
-std::string bundleVersion() {
-    std::string root = CCFileUtils::sharedFileUtils()->getDefaultResourceRootPath();
-    if (!root.empty() && root.back() != '/')
-        root += '/';
-    CCDictionary* info =
-        CCFileUtils::sharedFileUtils()->createCCDictionaryWithContentsOfFile(root + "Info.plist");
-    if (!info)
-        return std::string();
-    const CCString* value = dynamic_cast<const CCString*>(info->objectForKey("CFBundleVersion"));
-    std::string text = value ? value->getCString() : "";
-    info->release();
-    return text;
-}
-
 std::vector<std::string> splitParts(const std::string& text) {
     std::vector<std::string> parts;
     size_t start = 0;
@@ -90,7 +75,7 @@ AssetsManager::AssetsManager()
       connectionTimeout(0),
       versionFetchLimit(20),
       delegate(nullptr),
-      applicationVersion(bundleVersion()),
+      applicationVersion(CCFileUtils::sharedFileUtils()->getBundleInfoValue("CFBundleVersion")),
       speed(0),
       percent(0) {
     helper = new Helper(this);
