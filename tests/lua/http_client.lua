@@ -11,24 +11,8 @@ local function writeFile(path, bytes)
 end
 
 -- A gzip file of one stored deflate block, built by hand (CRC-32 in Lua with the bit library).
-local function crc32(s)
-    local crc = 0xffffffff
-    for i = 1, #s do
-        crc = bit.bxor(crc, s:byte(i))
-        for _ = 1, 8 do
-            local mask = -bit.band(crc, 1)
-            crc = bit.bxor(bit.rshift(crc, 1), bit.band(0xedb88320, mask))
-        end
-    end
-    return bit.bnot(crc)
-end
-local function le(n, bytes)
-    local out = {}
-    for i = 1, bytes do
-        out[i] = string.char(bit.band(bit.rshift(n, 8 * (i - 1)), 0xff))
-    end
-    return table.concat(out)
-end
+local storedzip = require "support.storedzip"
+local crc32, le = storedzip.crc32, storedzip.le
 local function gzipStored(s)
     return "\31\139\8\0\0\0\0\0\0\3" .. "\1" .. le(#s, 2) .. le(bit.band(bit.bnot(#s), 0xffff), 2) ..
         s .. le(crc32(s), 4) .. le(#s, 4)

@@ -1,8 +1,9 @@
 -- Zip archives with stored (uncompressed) entries, written in Lua for the update scenarios:
 -- storedzip.bytes{{name, contents}, ...} returns the archive; a name ending in "/" is a folder.
+-- storedzip.crc32(s) and storedzip.le(n, bytes) are the checksum and little-endian helpers.
 local M = {}
 
-local function crc32(s)
+function M.crc32(s)
     local crc = 0xffffffff
     for i = 1, #s do
         crc = bit.bxor(crc, s:byte(i))
@@ -14,7 +15,7 @@ local function crc32(s)
     return bit.bnot(crc)
 end
 
-local function le(n, bytes)
+function M.le(n, bytes)
     local out = {}
     for i = 1, bytes do
         out[i] = string.char(bit.band(bit.rshift(n, 8 * (i - 1)), 0xff))
@@ -22,11 +23,13 @@ local function le(n, bytes)
     return table.concat(out)
 end
 
+local le = M.le
+
 function M.bytes(entries)
     local body, central, offset = {}, {}, 0
     for _, e in ipairs(entries) do
         local name, data = e[1], e[2] or ""
-        local crc = crc32(data)
+        local crc = M.crc32(data)
         local common = le(20, 2) .. le(0, 2) .. le(0, 2) .. le(0, 2) .. le(0, 2) .. le(crc, 4) ..
             le(#data, 4) .. le(#data, 4) .. le(#name, 2) .. le(0, 2)
         local localHeader = "PK\3\4" .. common .. name
