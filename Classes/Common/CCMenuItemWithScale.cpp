@@ -46,18 +46,9 @@ void CCMenuItemWithScale::runZoomTo(float scale) {
 }
 
 void CCMenuItemWithScale::selected() {
-    CCMenuItem::selected();
+    CCMenuItemSprite::selected();
     if (!m_pNormalImage) {
         return;
-    }
-    if (m_pDisabledImage) {
-        m_pDisabledImage->setVisible(false);
-    }
-    if (m_pSelectedImage) {
-        m_pNormalImage->setVisible(false);
-        m_pSelectedImage->setVisible(true);
-    } else {
-        m_pNormalImage->setVisible(true);
     }
     int tag = static_cast<int>(kZoomActionTag);
     if (CCAction* running = getActionByTag(tag)) {
@@ -70,16 +61,9 @@ void CCMenuItemWithScale::selected() {
 }
 
 void CCMenuItemWithScale::unselected() {
-    CCMenuItem::unselected();
+    CCMenuItemSprite::unselected();
     if (!m_pNormalImage) {
         return;
-    }
-    m_pNormalImage->setVisible(true);
-    if (m_pSelectedImage) {
-        m_pSelectedImage->setVisible(false);
-    }
-    if (m_pDisabledImage) {
-        m_pDisabledImage->setVisible(false);
     }
     stopActionByTag(static_cast<int>(kZoomActionTag));
     runZoomTo(baseScale);
