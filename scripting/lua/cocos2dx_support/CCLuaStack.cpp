@@ -12,6 +12,7 @@
 #include "CCDouble.h"
 #include "CCString.h"
 #include "LuaBinding.h"
+#include "LuaExtraForms.h"
 extern "C" {
 #include "lua-bitop.h"
 }
@@ -137,6 +138,7 @@ bool CCLuaStack::init() {
     tolua_open(m_state);
     toluafix_open(m_state);
     tolua_Cocos2d_open(m_state);
+    register_extra_forms(m_state);
     lua_settop(m_state, 0);
     runRegistrations();
     toluafix_fix_class_calls(m_state);
