@@ -128,6 +128,7 @@ public:
     int getScriptHandler(int type);
     using CCNode::getScriptHandler;
     using CCNode::registerScriptHandler;
+    using CCNode::unregisterScriptHandler;
     // Called (no arguments) when a fling's glide ends below the lower vertical bound.
     void setDownHander(int handler) { m_nDownHandler = handler; }
     int getDownHander() const { return m_nDownHandler; }

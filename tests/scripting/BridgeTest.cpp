@@ -374,7 +374,8 @@ TEST_F(BridgeTest, LuaValuesArriveAsNumbersStringsObjectsAndTables) {
         CCLuaValue b = a;
         b = CCLuaValue::intValue(1);
         EXPECT_EQ(before + 1, object->retainCount());
-        a = a;
+        const CCLuaValue& same = a;
+        a = same;  // assignment to itself keeps the object
         EXPECT_EQ(object, a.ccobjectValue());
     }
     EXPECT_EQ(before, object->retainCount());
