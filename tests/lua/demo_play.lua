@@ -18,32 +18,10 @@ local devserver = dofile(debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") ..
                          "/support/devserver.lua")
 local pid, port, httpPort = devserver.start()
 
-local function waitUntil(fn, frames)
-    return t.waitUntil(fn, frames or 600, "the game's state")
-end
-
-local function hasLine(pattern)
-    for _, line in ipairs(t.log()) do
-        if line:find(pattern) then return true end
-    end
-    return false
-end
-
-local function tapNode(node)
-    local p = node:getParent():convertToWorldSpace(node:getPosition())
-    t.tap(p.x, p.y)
-    t.step(1)
-end
-
--- The tutorial step shows on a first visit only; the tests of other things come back.
-local function startGame(gamePort, firstVisit)
-    CCUserDefault:sharedUserDefault():setBoolForKey(map.TUTORIAL_KEY, not firstVisit)
-    config.gamePort = gamePort or port
-    config.httpPort = httpPort
-    dofile(CCFileUtils:sharedFileUtils():fullPathForFilename("main.lua"))
-    t.step(2)
-    return CCDirector:sharedDirector():getRunningScene():getChildByTag(title.LAYER_TAG)
-end
+local demo = require "support.demo"
+demo.useServer(port, httpPort)
+local waitUntil, hasLine, tapNode, menuItem = demo.waitUntil, demo.hasLine, demo.tapNode, demo.menuItem
+local startGame, setOut, enterMap = demo.startGame, demo.setOut, demo.enterMap
 
 -- The texts on show in the running scene's toast layer or its notice feed, each with its
 -- colour. The demo shows floating labels and banners (tag 2000001, their labels inside) as
@@ -67,27 +45,6 @@ local function shownTexts(tag)
         end
     end
     return texts
-end
-
-local function menuItem(layer, tag, i)
-    return tolua.cast(layer:getChildByTag(tag):getChildren():objectAtIndex(i), "CCNode")
-end
-
--- Opens the login panel and taps Set out for server `choice`.
-local function setOut(layer, choice)
-    if not title.login:isVisible() then tapNode(menuItem(layer, title.MENU_TAG, 0)) end
-    t.ok(title.login:isVisible(), "the login panel is shown")
-    login.choose(title.login, choice)
-    tapNode(menuItem(title.login, login.SET_OUT_TAG, 0))
-end
-
-local function enterMap(gamePort, firstVisit)
-    local layer = startGame(gamePort, firstVisit)
-    t.ok(waitUntil(function() return title.link.state == "online" end), "the title is online")
-    setOut(layer, 1)
-    t.ok(waitUntil(function() return map.current and
-        CCDirector:sharedDirector():getRunningScene() == map.current.scene end), "in the map scene")
-    return map.current
 end
 
 t.test("log in: the chosen server, the loading overlay, the remembered account", function()
@@ -325,19 +282,7 @@ end)
 t.test("chat: two clients through the dev server", function()
     local current = enterMap()
     local panel = current.chat
-    -- A second client: its own connection, the same key hand-over.
-    local other = GameConnection:new_local("127.0.0.1", port)
-    t.eq(other:connect(), 0, "second client connected")
-    other:start()
-    local hello = ProtocolPacket:new(); hello:type(net.HELLO); hello:writeString(config.account)
-    other:sendPacket(hello); hello:release()
-    local challenge
-    waitUntil(function() challenge = other:getPacket() return challenge ~= nil end)
-    t.eq(challenge:type(), net.CHALLENGE, "challenge")
-    challenge:readInt()
-    local sendKey, readKey = net.sessionKeys(config.password, challenge:readString(32))
-    challenge:release()
-    other:sendKey(sendKey); other:readKey(readKey)
+    local other = demo.otherClient(port)
     local say = ProtocolPacket:new(); say:type(net.CHAT); say:writeString("Hail, lantern-bearer!")
     other:sendPacket(say); say:release()
     t.ok(waitUntil(function()
@@ -350,9 +295,9 @@ t.test("chat: two clients through the dev server", function()
     -- The line is chat markup laid out in runs: the speaker, then the text; a text may colour
     -- itself, and one that is no markup is shown as it came.
     local function lastRuns()
-        local slot = panel:getChildByTag(chat.LINE_TAG + chat.LINES)
+        local slot = chat.labelOf(panel, #chat.lines(panel))
         local texts = {}
-        for i = 0, slot:getChildrenCount() - 1 do
+        for i = 0, (slot and slot:getChildrenCount() or 0) - 1 do
             texts[#texts + 1] = tolua.cast(slot:getChildren():objectAtIndex(i), "CCLabelTTF"):getString()
         end
         return table.concat(texts, "|")

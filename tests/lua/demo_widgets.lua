@@ -203,11 +203,11 @@ t.test("a link in a chat line shows in its colour and opens its address when tap
     chat.say(panel, "<link href='file:///etc/passwd'>secrets</link>")
     t.step(1)
     local function linkItem(line)
-        local slot = panel:getChildByTag(chat.LINE_TAG + line)
+        local slot = chat.labelOf(panel, line)
         local links = slot:getChildByTag(chat.LINK_MENU_TAG)
         return tolua.cast(links:getChildren():objectAtIndex(0), "CCNode")
     end
-    local item = linkItem(chat.LINES - 1)
+    local item = linkItem(1)
     local box = item:boundingBox()
     local p = item:getParent():convertToWorldSpace(ccp(box:getMidX(), box:getMidY()))
     local linkPixels = 0
@@ -221,7 +221,7 @@ t.test("a link in a chat line shows in its colour and opens its address when tap
     t.eq(table.concat(opened, " "), "http://127.0.0.1/map", "the tap opens the link's address")
     t.tap(p.x + box.size.width + 30, p.y)
     t.eq(#opened, 1, "a tap beside the link opens nothing")
-    local other = linkItem(chat.LINES)
+    local other = linkItem(2)
     local q = other:getParent():convertToWorldSpace(ccp(other:boundingBox():getMidX(), other:boundingBox():getMidY()))
     t.tap(q.x, q.y)
     t.eq(#opened, 1, "an address that is no web address is not opened")

@@ -1,0 +1,177 @@
+-- The demo's chat history as a player meets it: lines said by a second client through the dev
+-- server fill a table view of rich-text cells, the newest at the bottom; a fling glides back
+-- through older lines, a fling past the oldest one on show brings older lines of the history in
+-- (once per fling), the cells are reused, and a line that arrives while the player reads older
+-- ones leaves them in place behind a "new lines" marker.
+local t = require "testkit"
+
+local map = require "app.map"
+local chat = require "app.chat"
+
+local demo = require "support.demo"
+local _, port, httpPort = t.devserver()
+demo.useServer(port, httpPort)
+
+local function count(pattern)
+    local n = 0
+    for _, line in ipairs(t.log()) do
+        if line:find(pattern) then n = n + 1 end
+    end
+    return n
+end
+
+-- Lines from the other client, waited for until the panel shows them all.
+local function hear(other, panel, texts)
+    local before = #chat.lines(panel)
+    for _, text in ipairs(texts) do demo.say(other, text) end
+    t.waitUntil(function() return #chat.lines(panel) >= before + #texts end, 600, "the lines relayed")
+    t.step(1)
+end
+
+-- The world y of the bottom of line n's cell, or nil when the line is not on show.
+local function bottomOf(panel, n)
+    local label = chat.labelOf(panel, n)
+    if not label then return nil end
+    local cell = label:getParent()
+    return cell:getParent():convertToWorldSpace(ccp(cell:getPositionX(), cell:getPositionY())).y
+end
+
+local function viewRect(panel)
+    return chat.tableOf(panel):getViewRect()
+end
+
+-- Whether line n shows a row inside the table's window.
+local function onShow(panel, n)
+    local y = bottomOf(panel, n)
+    if not y then return false end
+    local r = viewRect(panel)
+    local top = y + chat.labelOf(panel, n):getParent():getContentSize().height
+    return y < r:getMaxY() and top > r:getMinY()
+end
+
+-- A drag of `moves` frames of `dy` points each, starting at (x, y); a fast one is a fling.
+local function fling(x, y, dy, moves)
+    t.touch("began", 7, x, y)
+    for i = 1, moves do
+        t.step(1)
+        t.touch("moved", 7, x, y + dy * i)
+    end
+    t.touch("ended", 7, x, y + dy * moves)
+end
+
+local function numbered(from, to)
+    local texts = {}
+    for i = from, to do texts[#texts + 1] = string.format("line %02d", i) end
+    return texts
+end
+
+t.test("newest at the bottom; a fling shows older lines, past the oldest it brings more in once", function()
+    local current = demo.enterMap()
+    local panel = current.chat
+    local other = demo.otherClient()
+    local texts = numbered(1, 30)
+    texts[27] = "line 27 is a long one that does not fit on one row of the panel and goes on below"
+    hear(other, panel, texts)
+    local n = #chat.lines(panel)
+    t.eq(n, 30, "thirty lines heard")
+    t.ok(chat.lines(panel)[n]:find("^Wanderer %d+: line 30$") ~= nil, "the newest last: " .. chat.lines(panel)[n])
+    t.eq(chat.shown(panel), chat.PAGE, "the table holds the newest twenty")
+    local view = viewRect(panel)
+    t.ok(math.abs(bottomOf(panel, n) - view:getMinY()) < 0.5,
+        string.format("the newest line sits at the bottom of the view: %.1f", bottomOf(panel, n)))
+    local long = chat.labelOf(panel, 27):getParent():getContentSize().height
+    t.ok(long >= 2 * chat.ROW_H, "a long line wraps onto a taller cell: " .. long)
+    t.ok(not onShow(panel, n - 8), "older lines are above the view")
+    -- The newest line's text is drawn in the view: the speaker's colour left of its text.
+    local found = 0
+    for x = view:getMinX(), view:getMinX() + 60 do
+        for y = view:getMinY() + 4, view:getMinY() + chat.ROW_H - 4 do
+            local r, g, b = t.pixel(x, y)
+            if math.abs(r - 0x9f) < 40 and math.abs(g - 0xd0) < 40 and b > 200 then found = found + 1 end
+        end
+    end
+    t.ok(found > 5, "the speaker of the newest line shows at the bottom: " .. found .. " pixels")
+
+    -- A gentle fling downwards: the content glides on to older lines and stays inside.
+    local cx = view:getMidX()
+    t.clearLog()
+    fling(cx, view:getMaxY() - 10, -8, 5)
+    t.step(120)
+    t.ok(not onShow(panel, n), "the newest line has scrolled out")
+    t.ok(onShow(panel, n - 9), "older lines show")
+    t.eq(count("older lines shown"), 0, "a glide inside the list brings nothing in")
+    t.eq(chat.shown(panel), chat.PAGE, "still twenty")
+
+    -- A hard fling past the oldest line on show: the handler once, ten older lines above, the
+    -- lines that were on show stay where they were.
+    fling(cx, view:getMaxY() - 10, -25, 4)
+    t.eq(count("older lines shown"), 0, "nothing while the finger drags")
+    t.step(180)
+    t.eq(count("app.chat: 10 older lines shown"), 1, "the fling-end handler ran once")
+    t.eq(chat.shown(panel), 30, "the whole history is in the table")
+    t.ok(onShow(panel, n - 19), "the line that was the oldest on show is still in view")
+    t.ok(not onShow(panel, 1), "the lines brought in are above it")
+    local hint = tolua.cast(panel:getChildByTag(chat.HINT_TAG), "CCLabelTTF")
+    t.eq(hint:getString(), "10 older lines", "the panel says what came in")
+
+    -- Past the first line of the history there is nothing more to bring.
+    fling(cx, view:getMaxY() - 10, -30, 4)
+    t.step(60)
+    fling(cx, view:getMaxY() - 10, -30, 4)
+    t.step(180)
+    t.ok(onShow(panel, 1), "the first line of the history shows")
+    t.eq(count("older lines shown"), 1, "no more lines brought in")
+    t.ok(count("app.chat: no older lines") >= 1, "the fling past the start says so")
+    t.eq(hint:getString(), "the start of the chat", "on the panel too")
+
+    -- Back to the newest through all thirty: the same few cells serve every line.
+    for _ = 1, 4 do
+        fling(cx, view:getMinY() + 10, 30, 4)
+        t.step(120)
+    end
+    t.ok(onShow(panel, n), "the newest line again")
+    local tv = chat.tableOf(panel)
+    local alive = tv:usedCellCount() + tv:freedCellCount()
+    t.ok(chat.cellsMade(panel) <= 10, "cells made for 30 lines: " .. chat.cellsMade(panel))
+    t.ok(alive <= 10, "cells alive: " .. alive)
+    -- The panel keeps its touches: the moor did not pan and the hero did not walk.
+    t.eq(count("app.map: the hero"), 0, "no walk from the chat's touches")
+end)
+
+t.test("a line that arrives keeps the newest in view, or leaves the lines being read in place", function()
+    local current = demo.enterMap()
+    local panel = current.chat
+    local other = demo.otherClient()
+    hear(other, panel, numbered(1, 12))
+    local view = viewRect(panel)
+    local marker = panel:getChildByTag(chat.NEWER_TAG)
+    t.eq(marker:isVisible(), false, "no marker at the newest line")
+    hear(other, panel, { "line 13" })
+    local n = #chat.lines(panel)
+    t.ok(math.abs(bottomOf(panel, n) - view:getMinY()) < 0.5, "the new line shows at the bottom")
+    t.eq(select(2, chat.shown(panel)), 0, "nothing unseen")
+
+    -- Scrolled up by a slow drag: lines that arrive now do not move what is being read.
+    fling(view:getMidX(), view:getMaxY() - 10, -3, 20)
+    t.step(120)
+    t.ok(not onShow(panel, n), "scrolled away from the newest")
+    local reading = n - 4
+    t.ok(onShow(panel, reading), "line " .. reading .. " is being read")
+    local y = bottomOf(panel, reading)
+    hear(other, panel, { "line 14" })
+    t.ok(math.abs(bottomOf(panel, reading) - y) < 0.5, "it stays where it was")
+    t.eq(marker:isVisible(), true, "a marker tells of the new line")
+    local text = chat.markerItem(marker)
+    hear(other, panel, { "line 15", "line 16" })
+    t.ok(math.abs(bottomOf(panel, reading) - y) < 0.5, "and stays while more come")
+    t.eq(select(2, chat.shown(panel)), 3, "three unseen")
+    local label = tolua.cast(text:getLabel(), "CCLabelTTF")
+    t.eq(label:getString(), "3 new lines", "the marker counts them")
+    -- Tapping the marker goes to the newest line; the marker goes away.
+    demo.tapNode(text)
+    t.step(30)
+    n = #chat.lines(panel)
+    t.ok(math.abs(bottomOf(panel, n) - view:getMinY()) < 0.5, "the newest line at the bottom again")
+    t.eq(marker:isVisible(), false, "the marker is gone")
+    t.eq(select(2, chat.shown(panel)), 0, "nothing unseen")
+end)
