@@ -10,11 +10,14 @@
 
 #include "CCScene.h"
 #include "ccTypes.h"
+#include "kazmath.h"
 
 NS_CC_BEGIN
 
 class CCActionInterval;
 class CCLayerColor;
+class CCProgressTimer;
+class CCRenderTexture;
 
 class CCTransitionScene : public CCScene {
 public:
@@ -157,6 +160,146 @@ class CCTransitionRotoZoom : public CCTransitionScene {
 public:
     static CCTransitionRotoZoom* create(float t, CCScene* scene);
     virtual void onEnter();
+};
+
+// Which way a flip turns: the left (or upper) edge of the outgoing scene goes away from the
+// viewer first with LeftOver/UpOver, the right (or lower) edge with RightOver/DownOver.
+typedef enum {
+    kCCTransitionOrientationLeftOver = 0,
+    kCCTransitionOrientationRightOver = 1,
+    kCCTransitionOrientationUpOver = 0,
+    kCCTransitionOrientationDownOver = 1,
+} tOrientation;
+
+class CCTransitionSceneOriented : public CCTransitionScene {
+public:
+    CCTransitionSceneOriented();
+    static CCTransitionSceneOriented* create(float t, CCScene* scene, tOrientation orientation);
+    using CCTransitionScene::initWithDuration;
+    virtual bool initWithDuration(float t, CCScene* scene, tOrientation orientation);
+    inline tOrientation getOrientation() const { return m_eOrientation; }
+
+protected:
+    tOrientation m_eOrientation;
+};
+
+// Flips: the outgoing scene turns edge-on about an axis through the window's centre in the
+// first half (seen in perspective, its nearer edge larger), then the incoming scene turns from
+// edge-on to face the viewer in the second half. FlipX turns about the vertical axis, FlipY
+// about the horizontal one, FlipAngular about the diagonal from bottom left to top right; the
+// zoom flips also shrink the scenes to half their size at the turn and back.
+class CCTransitionFlipX : public CCTransitionSceneOriented {
+public:
+    CCTransitionFlipX();
+    static CCTransitionFlipX* create(float t, CCScene* s, tOrientation o);
+    static CCTransitionFlipX* create(float t, CCScene* s);
+    virtual void onEnter();
+    virtual void draw();
+    // Where the flip is: 0 at the start, 1 at the end (driven by an action over the duration).
+    void setFlipProgress(float progress);
+    inline float getFlipProgress() const { return m_fProgress; }
+
+protected:
+    // The axis the scenes turn about (a unit vector in the window's plane).
+    virtual kmVec3 flipAxis() const;
+    // The scenes' size at the turn (1: no zoom).
+    virtual float zoomAtTurn() const { return 1.0f; }
+    void visitTurned(CCScene* scene, float degrees, float scale);
+
+    float m_fProgress;
+};
+
+class CCTransitionFlipY : public CCTransitionFlipX {
+public:
+    static CCTransitionFlipY* create(float t, CCScene* s, tOrientation o);
+    static CCTransitionFlipY* create(float t, CCScene* s);
+
+protected:
+    virtual kmVec3 flipAxis() const;
+};
+
+class CCTransitionFlipAngular : public CCTransitionFlipX {
+public:
+    static CCTransitionFlipAngular* create(float t, CCScene* s, tOrientation o);
+    static CCTransitionFlipAngular* create(float t, CCScene* s);
+
+protected:
+    virtual kmVec3 flipAxis() const;
+};
+
+class CCTransitionZoomFlipX : public CCTransitionFlipX {
+public:
+    static CCTransitionZoomFlipX* create(float t, CCScene* s, tOrientation o);
+    static CCTransitionZoomFlipX* create(float t, CCScene* s);
+
+protected:
+    virtual float zoomAtTurn() const { return 0.5f; }
+};
+
+class CCTransitionZoomFlipY : public CCTransitionFlipY {
+public:
+    static CCTransitionZoomFlipY* create(float t, CCScene* s, tOrientation o);
+    static CCTransitionZoomFlipY* create(float t, CCScene* s);
+
+protected:
+    virtual float zoomAtTurn() const { return 0.5f; }
+};
+
+// The outgoing scene, as it looked when the transition began, fades out over the incoming one.
+class CCTransitionCrossFade : public CCTransitionScene {
+public:
+    static CCTransitionCrossFade* create(float t, CCScene* scene);
+    virtual void onEnter();
+    virtual void onExit();
+    virtual void draw();
+};
+
+// The outgoing scene, as it looked when the transition began, is wiped away by a progress
+// timer over the incoming one: RadialCW uncovers the new scene behind a hand sweeping
+// clockwise from twelve o'clock, RadialCCW counter-clockwise; Horizontal uncovers it from the
+// left edge to the right, Vertical from the top edge down.
+class CCTransitionProgress : public CCTransitionScene {
+public:
+    static CCTransitionProgress* create(float t, CCScene* scene);
+    virtual void onEnter();
+    virtual void onExit();
+    virtual void draw();
+
+protected:
+    // Sets the timer's type and direction.
+    virtual void setUpTimer(CCProgressTimer* timer);
+};
+
+class CCTransitionProgressRadialCW : public CCTransitionProgress {
+public:
+    static CCTransitionProgressRadialCW* create(float t, CCScene* scene);
+
+protected:
+    virtual void setUpTimer(CCProgressTimer* timer);
+};
+
+class CCTransitionProgressRadialCCW : public CCTransitionProgress {
+public:
+    static CCTransitionProgressRadialCCW* create(float t, CCScene* scene);
+
+protected:
+    virtual void setUpTimer(CCProgressTimer* timer);
+};
+
+class CCTransitionProgressHorizontal : public CCTransitionProgress {
+public:
+    static CCTransitionProgressHorizontal* create(float t, CCScene* scene);
+
+protected:
+    virtual void setUpTimer(CCProgressTimer* timer);
+};
+
+class CCTransitionProgressVertical : public CCTransitionProgress {
+public:
+    static CCTransitionProgressVertical* create(float t, CCScene* scene);
+
+protected:
+    virtual void setUpTimer(CCProgressTimer* timer);
 };
 
 NS_CC_END

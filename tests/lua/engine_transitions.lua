@@ -4,20 +4,9 @@ local t = require "testkit"
 
 local director = CCDirector:sharedDirector()
 
--- A scene filled with one colour.
-local function filled(r, g, b)
-    local s = CCScene:create()
-    s:addChild(CCLayerColor:create(ccc4(r, g, b, 255)))
-    return s
-end
-
-local function colourAt(x, y)
-    local r, g, b = t.pixel(x, y)
-    if r > 200 and g < 50 and b < 50 then return "red" end
-    if b > 200 and r < 50 and g < 50 then return "blue" end
-    if r < 30 and g < 30 and b < 30 then return "black" end
-    return string.format("%d,%d,%d", r, g, b)
-end
+local scenes = require "support.scenes"
+local filled = scenes.filled
+local colourAt = scenes.colourAt
 
 t.test("a fade goes through black to the new scene, which then runs", function()
     director:replaceScene(filled(255, 0, 0))
