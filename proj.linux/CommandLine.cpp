@@ -200,7 +200,7 @@ std::string usageText(const char* program) {
            "  --test PATH         run the Lua scenario tests in a file or folder (headless)\n"
            "  --watch             reload a Lua module when its file changes\n"
            "  --trace-net         log every frame sent and received\n"
-           "  --record FILE       record the session (touches, received frames, clock)\n"
+           "  --record FILE       record the session (touches, frames, HTTP responses, clock)\n"
            "  --replay FILE       replay a recorded session, headless, without a server\n"
            "  --stats             show frames per second, seconds per frame, draw calls\n"
            "  --help              show this text\n";

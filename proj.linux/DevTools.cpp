@@ -5,10 +5,12 @@
 #include "CCCommon.h"
 #include "CCDirector.h"
 #include "CCFileUtils.h"
+#include "AssetsManager/AssetsManager.h"
 #include "CCLuaEngine.h"
 #include "FileTools.h"
 #include "FrameHooks.h"
 #include "HotReload.h"
+#include "HttpClient.h"
 #include "NetTrace.h"
 #include "SessionRecording.h"
 
@@ -58,9 +60,16 @@ bool DevTools::beforeEntryScript(std::string& error) {
         }
         if (L)
             m_recorder->wrapConnection(L);
+        extension::CCHttpClient::setTap(m_recorder.get());
     }
-    if (m_replayer && L)
-        m_replayer->wrapConnection(L);
+    if (m_replayer) {
+        if (L)
+            m_replayer->wrapConnection(L);
+        // Nothing of a replay reaches the network: HTTP answers come from the recording, and
+        // the update manager fails as with no server.
+        extension::CCHttpClient::setTap(m_replayer.get());
+        extension::AssetsManager::setOffline(true);
+    }
     return true;
 }
 
@@ -95,6 +104,8 @@ void DevTools::afterLaunch(const std::string& bundle, const std::string& scripts
 }
 
 int DevTools::finish() {
+    if (m_recorder)
+        m_recorder->finish();
     if (!m_replayer)
         return 0;
     long frames = currentFrame();

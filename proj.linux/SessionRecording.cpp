@@ -15,6 +15,7 @@
 #include "CCTouchDispatcher.h"
 #include "CCTouchInjector.h"
 #include "FrameHooks.h"
+#include "HttpClient.h"
 #include "LuaBinding.h"
 #include "ProtocolPacket.h"
 
@@ -24,14 +25,20 @@ extern "C" {
 }
 
 USING_NS_CC;
+using cocos2d::extension::CCHttpDelivery;
+using cocos2d::extension::CCHttpRequest;
 
 namespace brightmoor {
 
 namespace {
 
-const char* const kMagic = "brightmoor-recording 1";
+const char* const kMagicPrefix = "brightmoor-recording ";
+const int kVersion = 2;
 // A recorded packet body larger than this is refused: no game frame comes near it.
 const size_t kMaxRecordedBody = 16u << 20;
+// An HTTP body or header block larger than this is refused: the client fails such transfers.
+const size_t kMaxRecordedHttp = cocos2d::extension::CCHttpClient::kMaxBodySize;
+const char* const kRequestTypes[] = {"GET", "POST", "PUT", "DELETE", "download", "unknown"};
 const char* const kConnectionMethods[] = {"connect",   "getState",   "getServerTime",
                                           "getPacket", "sendPacket", "start"};
 
@@ -271,6 +278,138 @@ bool fromHex(const std::string& hex, std::string& bytes) {
     return true;
 }
 
+std::string escapeText(const std::string& text) {
+    static const char digits[] = "0123456789abcdef";
+    if (text.empty())
+        return "-";
+    if (text == "-")
+        return "%2d";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c <= 0x20 || c >= 0x7f || c == '%') {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+bool unescapeText(const std::string& field, std::string& text) {
+    text.clear();
+    if (field == "-")
+        return true;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '%') {
+            text += field[i];
+            continue;
+        }
+        std::string byte;
+        if (i + 2 >= field.size())
+            return false;
+        if (!fromHex(field.substr(i + 1, 2), byte) || byte.size() != 1)
+            return false;
+        text += byte;
+        i += 2;
+    }
+    return true;
+}
+
+std::string recordableUrl(const std::string& url) {
+    size_t scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return url;
+    size_t start = scheme + 3;
+    size_t end = url.find_first_of("/?#", start);
+    size_t at = url.rfind('@', end == std::string::npos ? std::string::npos : end);
+    if (at == std::string::npos || at < start)
+        return url;
+    size_t colon = url.find(':', start);
+    if (colon == std::string::npos || colon > at)
+        return url;
+    return url.substr(0, colon + 1) + "***" + url.substr(at);
+}
+
+std::string recordableHeaders(const std::string& header) {
+    std::string out;
+    size_t start = 0;
+    while (start < header.size()) {
+        size_t end = header.find('\n', start);
+        end = end == std::string::npos ? header.size() : end + 1;
+        std::string line = header.substr(start, end - start);
+        start = end;
+        size_t colon = line.find(':');
+        std::string name = line.substr(0, colon == std::string::npos ? 0 : colon);
+        while (!name.empty() && isspace(static_cast<unsigned char>(name.back())))
+            name.pop_back();
+        for (char& c : name)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        if (name == "set-cookie" || name == "set-cookie2")
+            continue;
+        out += line;
+    }
+    return out;
+}
+
+namespace {
+
+const char* requestTypeName(int type) {
+    return type >= 0 && type <= 5 ? kRequestTypes[type] : "unknown";
+}
+
+std::string describeRequest(int type, const std::string& url) {
+    return std::string(requestTypeName(type)) + " " + url;
+}
+
+// Reads one H line's fields after its frame number.
+bool readHttpEntry(std::istringstream& fields, RecordedHttp& h, std::string& why) {
+    fields >> h.what >> h.id;
+    if (!fields || h.id < 1) {
+        why = "bad HTTP entry";
+        return false;
+    }
+    if (h.what == "request") {
+        std::string url;
+        if (!(fields >> h.type >> url) || h.type < 0 || h.type > 5 || !unescapeText(url, h.url)) {
+            why = "bad HTTP request";
+            return false;
+        }
+    } else if (h.what == "response") {
+        int ok = 0;
+        std::string error, header, body;
+        if (!(fields >> h.code >> ok >> error >> header >> body) || (ok != 0 && ok != 1) ||
+            !unescapeText(error, h.error)) {
+            why = "bad HTTP response";
+            return false;
+        }
+        h.succeed = ok == 1;
+        if (header == "-")
+            header.clear();
+        if (body == "-")
+            body.clear();
+        if (header.size() / 2 > kMaxRecordedHttp || body.size() / 2 > kMaxRecordedHttp ||
+            !fromHex(header, h.header) || !fromHex(body, h.body)) {
+            why = "bad HTTP response bytes";
+            return false;
+        }
+    } else if (h.what == "progress") {
+        if (!(fields >> h.received >> h.expected) || !(h.received >= 0 && h.received < 1e15) ||
+            !(h.expected >= 0 && h.expected < 1e15)) {
+            why = "bad HTTP progress";
+            return false;
+        }
+    } else if (h.what != "pending") {
+        why = "unknown HTTP entry '" + h.what + "'";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool readRecording(const std::string& path, Recording& out, std::string& error) {
     std::ifstream in(path);
     if (!in) {
@@ -284,11 +423,22 @@ bool readRecording(const std::string& path, Recording& out, std::string& error) 
         error = path + ":" + std::to_string(number) + ": " + why;
         return false;
     };
-    if (!std::getline(in, line) || line != kMagic) {
-        number = 1;
-        return fail("not a session recording (no \"" + std::string(kMagic) + "\" line)");
-    }
     number = 1;
+    std::string magic = kMagicPrefix + std::to_string(kVersion);
+    if (!std::getline(in, line) || line.compare(0, strlen(kMagicPrefix), kMagicPrefix) != 0)
+        return fail("not a session recording (no \"" + magic + "\" line)");
+    {
+        std::string given = line.substr(strlen(kMagicPrefix));
+        char* end = nullptr;
+        long version = strtol(given.c_str(), &end, 10);
+        if (given.empty() || *end || version < 1)
+            return fail("not a session recording (no \"" + magic + "\" line)");
+        if (version > kVersion)
+            return fail("a session recording of version " + given +
+                        ", newer than this client reads (1 to " + std::to_string(kVersion) + ")");
+        out.version = static_cast<int>(version);
+    }
+    std::set<long> requestIds;
     while (std::getline(in, line)) {
         ++number;
         if (line.empty() || line[0] == '#')
@@ -347,6 +497,29 @@ bool readRecording(const std::string& path, Recording& out, std::string& error) 
                 return fail("unknown entry '" + call.what + "'");
             }
             f.calls.push_back(std::move(call));
+        } else if (tag == "H") {
+            RecordedHttp h;
+            h.frame = frame;
+            std::string why;
+            if (!readHttpEntry(fields, h, why))
+                return fail(why);
+            if (h.what == "request") {
+                if (!requestIds.insert(h.id).second)
+                    return fail("HTTP request " + std::to_string(h.id) + " twice");
+            } else if (!requestIds.count(h.id)) {
+                return fail("HTTP " + h.what + " of no request");
+            }
+            if (h.what == "response") {
+                if (out.responses.count(h.id) || out.pending.count(h.id))
+                    return fail("a second HTTP response to request " + std::to_string(h.id));
+                out.responses[h.id] = std::move(h);
+            } else if (h.what == "pending") {
+                if (out.responses.count(h.id))
+                    return fail("a second HTTP response to request " + std::to_string(h.id));
+                out.pending.insert(h.id);
+            } else {
+                f.http.push_back(std::move(h));
+            }
         } else {
             return fail("unknown line '" + tag + "'");
         }
@@ -361,6 +534,7 @@ bool readRecording(const std::string& path, Recording& out, std::string& error) 
 // Recorder
 
 SessionRecorder::~SessionRecorder() {
+    cocos2d::extension::CCHttpClient::setTap(nullptr);
     if (m_file)
         fclose(m_file);
 }
@@ -369,7 +543,7 @@ bool SessionRecorder::open(const std::string& path, int width, int height) {
     m_file = fopen(path.c_str(), "w");
     if (!m_file)
         return false;
-    fprintf(m_file, "%s\nwindow %d %d\n", kMagic, width, height);
+    fprintf(m_file, "%s%d\nwindow %d %d\n", kMagicPrefix, kVersion, width, height);
     return true;
 }
 
@@ -412,6 +586,57 @@ void SessionRecorder::writeTouch(const RecordedTouch& touch) {
                 touch.y);
 }
 
+long SessionRecorder::writeRequest(const CCHttpRequest* request) {
+    long id = ++m_lastId;
+    m_ids[request] = id;
+    m_open.insert(id);
+    if (m_file)
+        fprintf(m_file, "H %ld request %ld %d %s\n", entryFrame(), id,
+                static_cast<int>(request->getRequestType()),
+                escapeText(recordableUrl(request->getUrl())).c_str());
+    return id;
+}
+
+long SessionRecorder::requestId(const CCHttpRequest* request) {
+    auto it = m_ids.find(request);
+    return it == m_ids.end() ? writeRequest(request) : it->second;
+}
+
+bool SessionRecorder::requested(CCHttpRequest* request) {
+    writeRequest(request);
+    return false;  // the network answers it
+}
+
+void SessionRecorder::progressed(const CCHttpRequest* request, double received, double expected) {
+    long id = requestId(request);
+    if (m_file)
+        fprintf(m_file, "H %ld progress %ld %.17g %.17g\n", entryFrame(), id, received, expected);
+}
+
+void SessionRecorder::delivered(CCHttpRequest* request, const CCHttpDelivery& delivery) {
+    long id = requestId(request);
+    m_ids.erase(request);
+    m_open.erase(id);
+    if (!m_file)
+        return;
+    std::string header =
+        recordableHeaders(std::string(delivery.header.begin(), delivery.header.end()));
+    std::string body(delivery.body.begin(), delivery.body.end());
+    fprintf(m_file, "H %ld response %ld %d %d %s %s %s\n", entryFrame(), id, delivery.code,
+            delivery.succeed ? 1 : 0, escapeText(delivery.error).c_str(),
+            header.empty() ? "-" : toHex(header).c_str(), body.empty() ? "-" : toHex(body).c_str());
+}
+
+void SessionRecorder::finish() {
+    if (!m_file)
+        return;
+    for (long id : m_open)
+        fprintf(m_file, "H %ld pending %ld\n", std::max(currentFrame(), 1L), id);
+    m_open.clear();
+    m_ids.clear();
+    fflush(m_file);
+}
+
 void SessionRecorder::beforeFrame(long) {
     s_inFrame = true;
     m_frameClock = CCClock::nowMicroseconds();
@@ -428,6 +653,85 @@ void SessionRecorder::afterFrame(long frame) {
 
 // Replayer
 
+SessionReplayer::~SessionReplayer() {
+    cocos2d::extension::CCHttpClient::setTap(nullptr);
+}
+
+// Every request stays off the network. One the recording holds (made at this frame) waits for
+// its recorded response; one it lacks is a divergence and gets a failed response at once.
+bool SessionReplayer::requested(CCHttpRequest* request) {
+    int type = static_cast<int>(request->getRequestType());
+    std::string url = recordableUrl(request->getUrl());
+    Kept kept;
+    kept.url = url;
+    auto frame = m_recording.frames.find(frameNow());
+    if (frame != m_recording.frames.end()) {
+        std::deque<RecordedHttp>& entries = frame->second.http;
+        for (auto e = entries.begin(); e != entries.end(); ++e) {
+            if (e->what == "request" && e->type == type && e->url == url) {
+                kept.id = e->id;
+                entries.erase(e);
+                break;
+            }
+        }
+    }
+    if (kept.id == 0) {
+        diverge(
+            "requested " + describeRequest(type, url) + ", which the recording does not have" +
+            (m_recording.version < 2 ? " (a recording of version 1 holds no HTTP transfers)" : ""));
+    } else if (!m_recording.responses.count(kept.id) && !m_recording.pending.count(kept.id)) {
+        diverge("the recording has no response to " + describeRequest(type, url));
+        kept.id = 0;
+    }
+    m_kept[request] = kept;
+    return true;
+}
+
+bool SessionReplayer::answer(CCHttpRequest* request, CCHttpDelivery* out) {
+    auto it = m_kept.find(request);
+    if (it == m_kept.end() || it->second.id == 0) {
+        // Not in the recording: the transfer fails, as it would with no server.
+        out->succeed = false;
+        out->code = -1;
+        out->error = "replay: no response in the recording";
+        if (it != m_kept.end())
+            m_kept.erase(it);
+        return true;
+    }
+    auto response = m_recording.responses.find(it->second.id);
+    if (response == m_recording.responses.end() || response->second.frame > frameNow())
+        return false;  // pending at the end of the recording, or not yet
+    RecordedHttp& r = response->second;
+    if (r.frame < frameNow())
+        diverge("the response to " + it->second.url + " was handed out at frame " +
+                std::to_string(r.frame) + " in the recording");
+    out->succeed = r.succeed;
+    out->code = r.code;
+    out->error = r.error;
+    out->header.assign(r.header.begin(), r.header.end());
+    out->body.assign(r.body.begin(), r.body.end());
+    m_recording.responses.erase(response);
+    m_kept.erase(it);
+    return true;
+}
+
+bool SessionReplayer::progress(const CCHttpRequest* request, double* received, double* expected) {
+    auto it = m_kept.find(request);
+    auto frame = m_recording.frames.find(frameNow());
+    if (it == m_kept.end() || it->second.id == 0 || frame == m_recording.frames.end())
+        return false;
+    std::deque<RecordedHttp>& entries = frame->second.http;
+    for (auto e = entries.begin(); e != entries.end(); ++e) {
+        if (e->what == "progress" && e->id == it->second.id) {
+            *received = e->received;
+            *expected = e->expected;
+            entries.erase(e);
+            return true;
+        }
+    }
+    return false;
+}
+
 void SessionReplayer::wrapConnection(lua_State* L) {
     const lua_CFunction wrappers[] = {replayConnect, replayState, replayTime,
                                       replayPacket,  replaySend,  replayStart};
@@ -436,7 +740,7 @@ void SessionReplayer::wrapConnection(lua_State* L) {
 }
 
 void SessionReplayer::diverge(const std::string& why) {
-    long frame = m_frame > 0 ? m_frame : 1;
+    long frame = frameNow();
     ++m_divergences;
     if (m_firstDivergence < 0)
         m_firstDivergence = frame;
@@ -444,7 +748,7 @@ void SessionReplayer::diverge(const std::string& why) {
 }
 
 const RecordedCall* SessionReplayer::take(const char* what, const std::string& describeCall) {
-    long frame = m_frame > 0 ? m_frame : 1;
+    long frame = frameNow();
     auto it = m_recording.frames.find(frame);
     if (it != m_recording.frames.end()) {
         std::deque<RecordedCall>& calls = it->second.calls;
@@ -490,6 +794,12 @@ void SessionReplayer::afterFrame(long frame) {
                         " that the script did not send");
         }
         it->second.calls.clear();
+        for (const RecordedHttp& h : it->second.http) {
+            if (h.what == "request")
+                diverge("the recording has a request of " + describeRequest(h.type, h.url) +
+                        " that the game did not make");
+        }
+        it->second.http.clear();
     }
     m_frame = frame + 1;  // what runs before the next frame belongs to it
 }

@@ -35,6 +35,11 @@ const size_t kMaxEntryName = 512;
 const size_t kMaxVersionFile = 1024 * 1024;
 
 AssetsManager* s_shared = nullptr;
+std::atomic<bool> s_offline{false};
+
+CURLcode performTransfer(CURL* curl) {
+    return s_offline ? CURLE_COULDNT_CONNECT : curl_easy_perform(curl);
+}
 
 std::vector<std::string> splitParts(const std::string& text) {
     std::vector<std::string> parts;
@@ -183,6 +188,10 @@ bool AssetsManager::parseVersionFile(const std::string& body, std::vector<Update
     return true;
 }
 
+void AssetsManager::setOffline(bool offline) {
+    s_offline = offline;
+}
+
 bool AssetsManager::checkUpdate() {
     if (running) {
         CCLog("AssetsManager: checkUpdate refused while an update runs");
@@ -202,7 +211,7 @@ bool AssetsManager::checkUpdate() {
     // The main thread waits for this transfer: a server that accepts and never answers must
     // not hold the game for ever.
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, versionFetchLimit);
-    CURLcode result = curl_easy_perform(curl);
+    CURLcode result = performTransfer(curl);
     curl_easy_cleanup(curl);
     if (result != CURLE_OK) {
         CCLog("AssetsManager: the version file could not be fetched: %s",
@@ -351,7 +360,7 @@ bool AssetsManager::download(const std::string& storage, const UpdateEntry& entr
         curl_easy_setopt(head, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(head, CURLOPT_FAILONERROR, 1L);
         curl_easy_setopt(head, CURLOPT_TIMEOUT, versionFetchLimit);
-        if (curl_easy_perform(head) == CURLE_OK)
+        if (performTransfer(head) == CURLE_OK)
             curl_easy_getinfo(head, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         else
             post(Message::kError, kNetwork);
@@ -388,7 +397,7 @@ bool AssetsManager::download(const std::string& storage, const UpdateEntry& entr
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &AssetsManager::transferProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    CURLcode result = curl_easy_perform(curl);
+    CURLcode result = performTransfer(curl);
     if (writeFill && fwrite(writeBuffer.data(), 1, writeFill, archiveFile) != writeFill)
         writeFailed = true;
     if (fclose(archiveFile) != 0)

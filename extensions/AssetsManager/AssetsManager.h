@@ -83,6 +83,10 @@ public:
     int getScriptHandler(int event);
     int getUpdateNums();
 
+    // While set, no transfer reaches the network: each fails as with no server (a replay of a
+    // recorded session sets it, so an update check is the same on every replay).
+    static void setOffline(bool offline);
+
     // How long checkUpdate waits for the version file at most, in seconds (default 20).
     void setVersionFetchLimit(long seconds) { versionFetchLimit = seconds; }
     // True while the update thread runs.

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@ namespace {
 
 CCHttpClient* s_instance = nullptr;
 CCHttpClient::DownloadPathResolver s_downloadPath;
+CCHttpClientTap* s_tap = nullptr;
 
 struct Sink {
     std::vector<char>* bytes;
@@ -65,6 +67,10 @@ void CCHttpClient::setDownloadPathResolver(DownloadPathResolver resolver) {
     s_downloadPath = std::move(resolver);
 }
 
+void CCHttpClient::setTap(CCHttpClientTap* tap) {
+    s_tap = tap;
+}
+
 CCHttpClient::CCHttpClient()
     : m_connectTimeout(30),
       m_readTimeout(60),
@@ -94,8 +100,11 @@ void CCHttpClient::stopAndDrop() {
         job.request->release();
     for (Result& result : m_results)
         result.request->release();
+    for (CCHttpRequest* request : m_kept)
+        request->release();
     m_jobs.clear();
     m_results.clear();
+    m_kept.clear();
     m_outstanding = 0;
     if (m_scheduled) {
         CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
@@ -108,6 +117,19 @@ void CCHttpClient::send(CCHttpRequest* request) {
     if (!request)
         return;
     request->retain();
+    if (s_tap && s_tap->requested(request))
+        m_kept.push_back(request);
+    else
+        queueJob(request);
+    ++m_outstanding;
+    if (!m_scheduled) {
+        CCDirector::sharedDirector()->getScheduler()->scheduleSelector(
+            schedule_selector(CCHttpClient::dispatchResponseCallbacks), this, 0, false);
+        m_scheduled = true;
+    }
+}
+
+void CCHttpClient::queueJob(CCHttpRequest* request) {
     Job job;
     job.request = request;
     job.type = request->getRequestType();
@@ -124,12 +146,6 @@ void CCHttpClient::send(CCHttpRequest* request) {
         m_jobs.push_back(std::move(job));
     }
     m_wake.notify_one();
-    ++m_outstanding;
-    if (!m_scheduled) {
-        CCDirector::sharedDirector()->getScheduler()->scheduleSelector(
-            schedule_selector(CCHttpClient::dispatchResponseCallbacks), this, 0, false);
-        m_scheduled = true;
-    }
 }
 
 void CCHttpClient::networkThread() {
@@ -167,12 +183,24 @@ int CCHttpClient::onTransferProgress(void* client, long long expected, long long
 
 bool CCHttpClient::getTransferProgress(const CCHttpRequest* request, double* received,
                                        double* expected) {
-    if (!request || m_current.load() != request)
+    if (!request)
         return false;
+    double got = 0, wanted = 0;
+    if (s_tap && std::find(m_kept.begin(), m_kept.end(), request) != m_kept.end()) {
+        if (!s_tap->progress(request, &got, &wanted))
+            return false;
+    } else {
+        if (m_current.load() != request)
+            return false;
+        got = m_received;
+        wanted = m_expected;
+        if (s_tap)
+            s_tap->progressed(request, got, wanted);
+    }
     if (received)
-        *received = m_received;
+        *received = got;
     if (expected)
-        *expected = m_expected;
+        *expected = wanted;
     return true;
 }
 
@@ -262,15 +290,34 @@ size_t CCHttpClient::readyResponseCount() {
     return m_results.size();
 }
 
-void CCHttpClient::dispatchResponseCallbacks(float) {
-    Result result;
+// The next response to hand out: one the network thread performed, else the tap's answer to
+// the oldest request it keeps.
+bool CCHttpClient::takeResult(Result* result) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_results.empty())
-            return;
-        result = std::move(m_results.front());
-        m_results.pop_front();
+        if (!m_results.empty()) {
+            *result = std::move(m_results.front());
+            m_results.pop_front();
+            return true;
+        }
     }
+    CCHttpDelivery answer;
+    if (m_kept.empty() || !s_tap || !s_tap->answer(m_kept.front(), &answer))
+        return false;
+    result->request = m_kept.front();
+    m_kept.pop_front();
+    result->succeed = answer.succeed;
+    result->code = answer.code;
+    result->error = std::move(answer.error);
+    result->body = std::move(answer.body);
+    result->header = std::move(answer.header);
+    return true;
+}
+
+void CCHttpClient::dispatchResponseCallbacks(float) {
+    Result result;
+    if (!takeResult(&result))
+        return;
     retain();  // a callback may destroy the shared instance
     --m_outstanding;
     if (m_outstanding <= 0 && m_scheduled) {
@@ -284,6 +331,18 @@ void CCHttpClient::dispatchResponseCallbacks(float) {
 
 void CCHttpClient::dispatch(Result& result) {
     CCHttpRequest* request = result.request;
+    if (s_tap) {
+        CCHttpDelivery delivery;
+        delivery.succeed = result.succeed;
+        delivery.code = result.code;
+        delivery.error.swap(result.error);
+        delivery.body.swap(result.body);
+        delivery.header.swap(result.header);
+        s_tap->delivered(request, delivery);
+        result.error.swap(delivery.error);
+        result.body.swap(delivery.body);
+        result.header.swap(delivery.header);
+    }
     CCHttpResponse* response = new CCHttpResponse(request);
     request->release();  // the response holds it now
     response->setSucceed(result.succeed);

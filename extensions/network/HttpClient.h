@@ -25,6 +25,34 @@
 namespace cocos2d {
 namespace extension {
 
+// What came back for one request as the client hands it out on the main thread, before a
+// download is saved or a body inflated.
+struct CCHttpDelivery {
+    bool succeed = false;
+    int code = -1;
+    std::string error;
+    std::vector<char> body;
+    std::vector<char> header;
+};
+
+// A developer tool's place in the client: the desktop shell's session recorder watches every
+// request and response here, and its replayer answers requests in the network's place. Nothing
+// is installed otherwise. Every call comes on the main thread.
+class CCHttpClientTap {
+public:
+    virtual ~CCHttpClientTap() {}
+    // send() queues `request`. True keeps it off the network: answer() gives its response.
+    virtual bool requested(CCHttpRequest* request) = 0;
+    // Asked once a frame for the oldest request the tap keeps: true hands `out` out now.
+    virtual bool answer(CCHttpRequest* request, CCHttpDelivery* out) = 0;
+    // getTransferProgress of a kept request: false when it is not being transferred.
+    virtual bool progress(const CCHttpRequest* request, double* received, double* expected) = 0;
+    // getTransferProgress answered true for a transfer on the network.
+    virtual void progressed(const CCHttpRequest* request, double received, double expected) = 0;
+    // A response is handed out (an answer of the tap too), before its callbacks.
+    virtual void delivered(CCHttpRequest* request, const CCHttpDelivery& delivery) = 0;
+};
+
 class CCHttpClient : public CCObject {
 public:
     // Gzip bodies are inflated into an area of this many bytes; longer contents are cut.
@@ -67,6 +95,9 @@ public:
     // Responses performed and waiting for the dispatcher.
     size_t readyResponseCount();
 
+    // Installs the developer tool's tap (nullptr: none); before the first send.
+    static void setTap(CCHttpClientTap* tap);
+
     // The dispatcher, scheduled while responses are outstanding: one response per call.
     void dispatchResponseCallbacks(float dt);
 
@@ -93,8 +124,10 @@ private:
         std::string error;
     };
 
+    void queueJob(CCHttpRequest* request);
     void networkThread();
     Result perform(void* curl, const Job& job);
+    bool takeResult(Result* result);
     void dispatch(Result& result);
     void saveDownload(CCHttpResponse* response, const std::string& url);
     void stopAndDrop();
@@ -116,7 +149,8 @@ private:
     std::atomic<double> m_received;
     std::atomic<double> m_expected;
 
-    int m_outstanding;  // main thread: sent and not yet dispatched
+    std::deque<CCHttpRequest*> m_kept;  // main thread: requests the tap answers
+    int m_outstanding;                  // main thread: sent and not yet dispatched
     bool m_scheduled;
 };
 

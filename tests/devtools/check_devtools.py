@@ -3,7 +3,8 @@
 
     check_devtools.py CASE --client BIN --devserver BIN --source DIR --work DIR
 
-Cases: replay, diverge, touches, record-touches, bad-files, trace.
+Cases: replay, diverge, touches, record-touches, bad-files, http-replay, http-diverge,
+demo-replay, update-offline.
 Each prints what it saw and exits 0 when the case holds, 1 when it does not.
 """
 import argparse
@@ -13,6 +14,7 @@ import shutil
 import subprocess
 import sys
 import time
+import urllib.request
 
 
 class Check:
@@ -44,15 +46,43 @@ class Check:
             print(output)
         return done.returncode, output
 
-    def start_server(self, *extra):
-        server = subprocess.Popen([self.args.devserver, "--port", "0", *extra],
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    def start_server(self, *extra, http=False):
+        argv = [self.args.devserver, "--port", "0"]
+        argv += ["--http-port", "0", *extra] if http else ["--no-http", *extra]
+        server = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                  text=True)
         line = server.stdout.readline()
         match = re.search(r"listening on (\d+)", line)
         if not match:
             server.kill()
             raise RuntimeError("the dev server did not start: " + line)
-        return server, int(match.group(1))
+        if not http:
+            return server, int(match.group(1))
+        line = server.stdout.readline()
+        http_match = re.search(r"http on (\d+)", line)
+        if not http_match:
+            server.kill()
+            raise RuntimeError("the dev server's HTTP side did not start: " + line)
+        return server, int(match.group(1)), int(http_match.group(1))
+
+    def fresh_home(self, name):
+        """Environment of a run with its own empty cache and settings."""
+        home = self.path(name + "-home")
+        shutil.rmtree(home, ignore_errors=True)
+        for sub in ("cache", "config"):
+            os.makedirs(os.path.join(home, sub))
+        return {"XDG_CACHE_HOME": os.path.join(home, "cache"),
+                "XDG_CONFIG_HOME": os.path.join(home, "config")}
+
+    def cached(self, env, name):
+        """The bytes of a downloaded file in that run's download cache, or None."""
+        for folder, _, files in os.walk(env["XDG_CACHE_HOME"]):
+            for f in files:
+                full = os.path.join(folder, f)
+                if full.endswith("/" + name):
+                    with open(full, "rb") as fh:
+                        return fh.read()
+        return None
 
     @staticmethod
     def stop_server(server):
@@ -162,9 +192,25 @@ def case_bad_files(c):
         f.write("hello\n")
     damaged = c.path("damaged.rec")
     with open(damaged, "w") as f:
-        f.write("brightmoor-recording 1\nF 1 100 0.016\nN 2 packet 4 zz\n")
+        f.write("brightmoor-recording 2\nF 1 100 0.016\nN 2 packet 4 zz\n")
+    def recording(name, text):
+        path = c.path(name)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+    newer = recording("newer.rec", "brightmoor-recording 3\nF 1 100 0.016\n")
+    orphan = recording("orphan.rec", "brightmoor-recording 2\nF 1 100 0.016\n"
+                       "H 2 response 5 200 1 - - -\n")
+    escape = recording("escape.rec", "brightmoor-recording 2\nH 1 request 1 0 http://x/%zz\n")
+    twice = recording("twice.rec", "brightmoor-recording 2\nH 1 request 1 0 http://x/a\n"
+                      "H 3 response 1 200 1 - - 6869\nH 4 response 1 200 1 - - -\n")
     cases = [
         (["--replay", junk], 2, r"junk.rec:1: not a session recording"),
+        (["--replay", newer], 2, r"newer.rec:1: a session recording of version 3, newer than "
+                                 r"this client reads \(1 to 2\)"),
+        (["--replay", orphan], 2, r"orphan.rec:3: HTTP response of no request"),
+        (["--replay", escape], 2, r"escape.rec:2: bad HTTP request"),
+        (["--replay", twice], 2, r"twice.rec:4: a second HTTP response to request 1"),
         (["--replay", damaged], 2, r"damaged.rec:3: bad packet bytes"),
         (["--replay", c.path("missing.rec")], 2, r"cannot read .*missing.rec"),
         (["--headless", "--frames", "1", "--record", c.path("no/such/dir/x.rec")], 2,
@@ -179,6 +225,198 @@ def case_bad_files(c):
                  "%s: status %d, '%s'" % (" ".join(argv), status, pattern))
 
 
+DOWNLOADS = "tests/devtools/data/downloads"
+SERVED = "tools/devserver/files"
+
+
+def download_lines(output):
+    return [line for line in output.splitlines() if line.startswith("downloads: ")]
+
+
+def hits(http_port, path):
+    with urllib.request.urlopen("http://127.0.0.1:%d/_dev/hits?path=%s" % (http_port, path),
+                                timeout=10) as answer:
+        return int(answer.read().decode().strip())
+
+
+def record_downloads(c, name, frames=60, extra_env=None, http_root=None):
+    """Records the downloads bundle against a dev server; returns (output, env of the run)."""
+    extra = ["--http-root", http_root] if http_root else []
+    server, _, http_port = c.start_server(*extra, http=True)
+    env = dict(c.fresh_home(name), DOWNLOADS_HTTP="http://127.0.0.1:%d" % http_port,
+               **(extra_env or {}))
+    try:
+        status, out = c.client("--headless", "--frames", str(frames), "--record",
+                               c.path(name + ".rec"), "--screenshot", c.path(name + ".png"),
+                               "--bundle", os.path.join(c.args.source, DOWNLOADS), env=env,
+                               status=0)
+    finally:
+        c.stop_server(server)
+    c.expect(status == 0, "the recorded run ends normally (status %d)" % status)
+    return out, env
+
+
+def replay_downloads(c, name, recording, env, status=None):
+    """Replays in a fresh home with the recorded run's environment otherwise."""
+    run_env = dict(env, **c.fresh_home(name))
+    code, out = c.client("--replay", recording, "--screenshot", c.path(name + ".png"),
+                         "--bundle", os.path.join(c.args.source, DOWNLOADS), env=run_env,
+                         status=status)
+    return code, out, run_env
+
+
+def http_lines(recording, what):
+    """The H lines of one kind as (frame, id, rest of the fields)."""
+    with open(recording) as f:
+        return [(int(p[1]), int(p[3]), p[4:]) for p in (l.split() for l in f)
+                if p[0] == "H" and p[2] == what]
+
+
+def case_http_replay(c):
+    recorded, env = record_downloads(c, "recorded")
+    lines = download_lines(recorded)
+    c.expect(len(lines) == 3 and "code 200, succeeded" in lines[0] and "code 404" in lines[1],
+             "the session got its text, its missing file and its saved file: %s" % lines)
+    requests = http_lines(c.path("recorded.rec"), "request")
+    responses = http_lines(c.path("recorded.rec"), "response")
+    c.expect(len(requests) == 4 and sorted(r[1] for r in responses) == [1, 2, 3, 4],
+             "four requests and their responses are recorded: %s" % [r[2] for r in requests])
+    c.expect(all(resp[0] > req[0] for req, resp in zip(requests, sorted(responses,
+             key=lambda r: r[1]))), "each response is recorded at a frame after its request")
+    # No dev server now: every answer comes from the recording.
+    status, replayed, replay_env = replay_downloads(c, "replayed", c.path("recorded.rec"), env,
+                                                    status=0)
+    c.expect(status == 0, "the replay ends with status 0 (%d)" % status)
+    c.expect(download_lines(replayed) == lines,
+             "the replay's handlers read what the session's read:\n  %s\n  vs\n  %s" %
+             (download_lines(replayed), lines))
+    c.expect(re.search(r"^replay: 60 frames, no divergence$", replayed, re.M) is not None,
+             "no divergence reported")
+    c.expect(same_file(c.path("recorded.png"), c.path("replayed.png")),
+             "the last frame's pixels are the same (the figure drawn from the recorded bytes)")
+    for name in ("figures/wanderer.png", "icons/lantern.png"):
+        with open(os.path.join(c.args.source, SERVED, name), "rb") as f:
+            served = f.read()
+        c.expect(c.cached(env, name) == served and c.cached(replay_env, name) == served,
+                 "%s is saved byte for byte in both runs' download cache" % name)
+
+
+def case_http_diverge(c):
+    recorded, env = record_downloads(c, "recorded")
+    with open(c.path("recorded.rec")) as f:
+        lines = f.readlines()
+    requests = {fields[1].rsplit("/", 1)[-1]: (frame, rid)
+                for frame, rid, fields in http_lines(c.path("recorded.rec"), "request")}
+    text_frame, text_id = requests["hero_walk.plist"]
+    missing_frame, missing_id = requests["nobody.png"]
+
+    def without(name, keep):
+        path = c.path(name)
+        with open(path, "w") as f:
+            f.writelines(l for l in lines if keep(l.split()))
+        return path
+
+    # The text file's response is gone: reported at the frame of its request; the handler gets
+    # a failed response and the replay goes on.
+    edited = without("no-response.rec", lambda p: not (p[0] == "H" and p[2] == "response" and
+                                                       int(p[3]) == text_id))
+    status, out, _ = replay_downloads(c, "no-response", edited, env)
+    c.expect(status == 1, "a replay without a response ends with status 1 (%d)" % status)
+    c.expect(re.search(r"^(Cocos2d: )?replay: diverged at frame %d: the recording has no "
+                       r"response to GET http://127\.0\.0\.1:\d+/figures/hero_walk\.plist$" %
+                       text_frame, out, re.M) is not None,
+             "reported at the frame of the request (%d)" % text_frame)
+    c.expect(any("text /figures/hero_walk.plist: code -1, failed" in l
+                 for l in download_lines(out)), "the request's handler gets a failed response")
+    c.expect(re.search(r"^replay: 60 frames, 1 divergences, the first at frame %d$" % text_frame,
+                       out, re.M) is not None, "summed up at the end")
+
+    # The whole exchange of the missing file is gone: the request itself is the divergence.
+    edited = without("no-exchange.rec", lambda p: not (p[0] == "H" and int(p[3]) == missing_id))
+    status, out, _ = replay_downloads(c, "no-exchange", edited, env)
+    c.expect(status == 1 and re.search(
+        r"replay: diverged at frame %d: requested GET http://127\.0\.0\.1:\d+/figures/"
+        r"nobody\.png, which the recording does not have$" % missing_frame, out, re.M)
+        is not None, "a request the recording lacks is named at its frame (%d)" % missing_frame)
+
+    # A recording made before HTTP was recorded is still read; its replay says why it diverges.
+    old = c.path("version1.rec")
+    with open(old, "w") as f:
+        f.write("brightmoor-recording 1\n")
+        f.writelines(l for l in lines[1:] if not l.startswith("H "))
+    status, out, _ = replay_downloads(c, "version1", old, env)
+    c.expect(status == 1 and re.search(r"replay: diverged at frame 1: requested download "
+                                       r"\S+/figures/wanderer\.png, which the recording does not "
+                                       r"have \(a recording of version 1 holds no HTTP "
+                                       r"transfers\)", out) is not None,
+             "a version 1 recording replays and names why its requests diverge")
+
+
+def case_demo_replay(c):
+    """The demo's title scene downloads its lantern icon on demand; its replay is the same."""
+    server, port, http_port = c.start_server(http=True)
+    env = dict(c.fresh_home("recorded"), BRIGHTMOOR_GAME_PORT=str(port),
+               BRIGHTMOOR_HTTP_PORT=str(http_port))
+    game = os.path.join(c.args.source, "game")
+    try:
+        status, recorded = c.client("--headless", "--frames", "90", "--record",
+                                    c.path("demo.rec"), "--screenshot", c.path("recorded.png"),
+                                    "--bundle", game, env=env, status=0)
+    finally:
+        c.stop_server(server)
+    c.expect(status == 0, "the recorded demo run ends normally (status %d)" % status)
+    c.expect(any(f[-1].endswith("/icons/lantern.png") for _, _, f in
+                 http_lines(c.path("demo.rec"), "request")), "the icon's download is recorded")
+    replay_env = dict(env, **c.fresh_home("replayed"))
+    status, replayed = c.client("--replay", c.path("demo.rec"), "--screenshot",
+                                c.path("replayed.png"), "--bundle", game, env=replay_env,
+                                status=0)
+    c.expect(status == 0, "the demo's replay ends with status 0 (%d)" % status)
+
+    def log(output):
+        return [l for l in output.splitlines() if not l.startswith("replay: ")]
+    c.expect(log(replayed) == log(recorded), "the replay logs what the session logged:\n  %s\n"
+             "  vs\n  %s" % (log(replayed), log(recorded)))
+    c.expect(same_file(c.path("recorded.png"), c.path("replayed.png")),
+             "the last frame's pixels are the same")
+    with open(os.path.join(c.args.source, SERVED, "icons/lantern.png"), "rb") as f:
+        c.expect(c.cached(replay_env, "icons/lantern.png") == f.read(),
+                 "the replay saved the icon's recorded bytes")
+
+
+def case_update_offline(c):
+    """A replay reaches no server, even with one running: neither the HTTP client nor the
+    update manager."""
+    root = c.path("www")
+    shutil.copytree(os.path.join(c.args.source, SERVED), root)
+    with open(os.path.join(root, "version.json"), "w") as f:
+        f.write('{"code":0,"data":[{"bundleVersion":"0","bundleFileUrl":"",'
+                '"resourceVersion":"1.0.1","resourceFileUrl":"http://127.0.0.1:1/1.0.1.zip"}]}')
+    server, _, http_port = c.start_server("--http-root", root, http=True)
+    try:
+        base = "http://127.0.0.1:%d" % http_port
+        env = dict(c.fresh_home("recorded"), DOWNLOADS_HTTP=base,
+                   DOWNLOADS_UPDATE=base + "/version.json")
+        status, recorded = c.client("--headless", "--frames", "60", "--record",
+                                    c.path("recorded.rec"), "--bundle",
+                                    os.path.join(c.args.source, DOWNLOADS), env=env, status=0)
+        c.expect("downloads: update check true" in download_lines(recorded),
+                 "the recorded session's update check finds the update")
+        before = {p: hits(http_port, p) for p in ("/version.json", "/figures/hero_walk.plist")}
+        status, replayed, _ = replay_downloads(c, "replayed", c.path("recorded.rec"), env,
+                                               status=0)
+        after = {p: hits(http_port, p) for p in before}
+    finally:
+        c.stop_server(server)
+    c.expect(before == {"/version.json": 1, "/figures/hero_walk.plist": 1} and after == before,
+             "the server saw the recorded session only: %s, then %s" % (before, after))
+    c.expect("downloads: update check false" in download_lines(replayed) and
+             "the version file could not be fetched: Couldn't connect to server" in replayed,
+             "the replay's update check fails as with no server")
+    c.expect(status == 0 and "text /figures/hero_walk.plist: code 200" in replayed,
+             "the HTTP answers still come from the recording (status %d)" % status)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -190,7 +428,9 @@ def main():
     shutil.rmtree(args.work, ignore_errors=True)
     c = Check(args)
     cases = {"replay": case_replay, "diverge": case_diverge, "touches": case_touches,
-             "record-touches": case_record_touches, "bad-files": case_bad_files}
+             "record-touches": case_record_touches, "bad-files": case_bad_files,
+             "http-replay": case_http_replay, "http-diverge": case_http_diverge,
+             "demo-replay": case_demo_replay, "update-offline": case_update_offline}
     cases[args.case](c)
     if c.failures:
         print("%d failed" % len(c.failures))
