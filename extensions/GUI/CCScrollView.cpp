@@ -21,6 +21,8 @@ static const float kDecelerationRate = 0.95f;
 static const float kInsetRatio = 0.2f;
 // Seconds of an animated return into the bounds.
 static const float kBounceDuration = 0.15f;
+// The tag of the container's action of an animated scroll.
+static const int kAnimatedScrollTag = 0xc5c0;
 
 static CCScrollViewScriptBridge* s_bridge = nullptr;
 
@@ -168,6 +170,9 @@ void CCScrollView::setContentOffset(CCPoint offset, bool animated) {
         setContentOffsetInDuration(offset, kBounceDuration);
         return;
     }
+    // An offset set now wins over an animated scroll still under way (which would otherwise
+    // carry the content on to its old target a moment later).
+    stopAnimatedScroll();
     if (!m_bBounceable) {
         const CCPoint minOffset = minContainerOffset();
         const CCPoint maxOffset = maxContainerOffset();
@@ -181,11 +186,21 @@ void CCScrollView::setContentOffset(CCPoint offset, bool animated) {
 void CCScrollView::setContentOffsetInDuration(CCPoint offset, float dt) {
     if (!m_pContainer)
         return;
+    stopAnimatedScroll();
     CCFiniteTimeAction* scroll = CCMoveTo::create(dt, offset);
     CCFiniteTimeAction* expire =
         CCCallFuncN::create(this, callfuncN_selector(CCScrollView::stoppedAnimatedScroll));
-    m_pContainer->runAction(CCSequence::create(scroll, expire, nullptr));
+    CCAction* animation = CCSequence::create(scroll, expire, nullptr);
+    animation->setTag(kAnimatedScrollTag);
+    m_pContainer->runAction(animation);
     schedule(schedule_selector(CCScrollView::performedAnimatedScroll));
+}
+
+void CCScrollView::stopAnimatedScroll() {
+    if (m_pContainer && m_pContainer->getActionByTag(kAnimatedScrollTag)) {
+        m_pContainer->stopActionByTag(kAnimatedScrollTag);
+        unschedule(schedule_selector(CCScrollView::performedAnimatedScroll));
+    }
 }
 
 CCPoint CCScrollView::getContentOffset() {

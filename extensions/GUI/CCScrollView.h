@@ -137,6 +137,7 @@ protected:
     void relocateContainer(bool animated);
     void deaccelerateScrolling(float dt);
     void performedAnimatedScroll(float dt);
+    void stopAnimatedScroll();
     void stoppedAnimatedScroll(CCNode* node);
     void animateZoom(float dt);
     void beforeDraw();

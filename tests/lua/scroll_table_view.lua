@@ -178,3 +178,39 @@ w.test("the scroll view draws only inside its view rectangle and keeps offsets i
     t.drag(50, 150, 10, 150, 5)
     t.eq(sv:getContentOffset().x, 0, "drag starting outside")
 end)
+
+w.test("an offset set during an animated scroll wins over the animation", function()
+    local tv = table_of(200)
+    local minY = tv:minContainerOffset().y
+    local cases = {
+        -- what interrupts the animation to minY / 2, and where the content must end up
+        { "an offset set at once", function() tv:setContentOffset(ccp(0, minY + 80)) end, minY + 80 },
+        { "another animated scroll", function() tv:setContentOffsetInDuration(ccp(0, minY + 40), 0.1) end, minY + 40 },
+        { "a reload put back where it was", function()
+            local y = tv:getContentOffset().y
+            tv:reloadData()
+            tv:setContentOffset(ccp(0, y))
+        end, nil },
+    }
+    for _, c in ipairs(cases) do
+        tv:setContentOffset(ccp(0, minY))
+        tv:setContentOffsetInDuration(ccp(0, minY / 2), 0.3)
+        t.step(5)
+        local at = tv:getContentOffset().y
+        t.ok(at > minY and at < minY / 2, c[1] .. ": the animation is under way at " .. at)
+        c[2]()
+        t.step(40)
+        t.eq(tv:getContentOffset().y, c[3] or at, c[1])
+    end
+    -- A drag that catches the list while it springs back moves it with the finger alone.
+    tv:setContentOffset(ccp(0, minY))
+    tv:setContentOffset(ccp(0, minY - 60), true)
+    t.step(2)
+    t.touch("began", 1, 250, 300)
+    t.step(1)
+    local caught = tv:getContentOffset().y
+    t.touch("moved", 1, 250, 290)
+    t.step(30)
+    t.eq(tv:getContentOffset().y, caught - 10, "the finger holds it")
+    t.touch("cancelled", 1, 250, 290)
+end)
