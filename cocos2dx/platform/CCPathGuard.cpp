@@ -67,6 +67,35 @@ std::string openedPath(int fd) {
     return std::string(buf, static_cast<size_t>(n));
 }
 
+// Opens `name` (relative to `dirFd`, or a full path with AT_FDCWD) for writing without following
+// a link at its last part. The descriptor must be a regular file and, when `root` is given, lie
+// below it as the kernel names it; truncation waits until then, so a refused file is never cut.
+int openRegularFile(int dirFd, const std::string& name, int flags, mode_t mode,
+                    const std::string* root) {
+    bool truncate = (flags & O_TRUNC) != 0;
+    int fd = openat(dirFd, name.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    int refused = 0;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        refused = EISDIR;
+    } else if (root) {
+        std::string opened = openedPath(fd);
+        std::string resolvedRoot = CCPathGuard::resolve(*root);
+        if (!opened.empty() && (resolvedRoot.empty() || !isBelowOrSame(opened, resolvedRoot)))
+            refused = EXDEV;
+    }
+    if (!refused && truncate && st.st_size > 0 && ftruncate(fd, 0) != 0)
+        refused = errno;
+    if (refused) {
+        close(fd);
+        errno = refused;
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 bool CCPathGuard::hasParentReference(const std::string& name) {
@@ -152,32 +181,7 @@ int CCPathGuard::openForWrite(const std::string& root, const std::string& path, 
         errno = EXDEV;
         return -1;
     }
-    // Truncation waits until the descriptor is known to be the right file.
-    bool truncate = (flags & O_TRUNC) != 0;
-    int fd = open(path.c_str(), (flags & ~O_TRUNC) | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd < 0)
-        return -1;
-
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EISDIR;
-        return -1;
-    }
-    std::string opened = openedPath(fd);
-    std::string resolvedRoot = resolve(root);
-    if (!opened.empty() && (resolvedRoot.empty() || !isBelowOrSame(opened, resolvedRoot))) {
-        close(fd);
-        errno = EXDEV;
-        return -1;
-    }
-    if (truncate && ftruncate(fd, 0) != 0) {
-        int saved = errno;
-        close(fd);
-        errno = saved;
-        return -1;
-    }
-    return fd;
+    return openRegularFile(AT_FDCWD, path, flags, mode, &root);
 }
 
 FILE* CCPathGuard::fopenForWrite(const std::string& root, const std::string& path,
@@ -207,6 +211,131 @@ FILE* CCPathGuard::fopenForWrite(const std::string& root, const std::string& pat
         errno = saved;
     }
     return fp;
+}
+
+namespace {
+
+// Folders kept open by one Directory; past this many they are all closed and opened again as
+// needed, so an archive of many folders cannot run the process out of descriptors.
+const size_t kOpenFolders = 64;
+
+const int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+}  // namespace
+
+CCPathGuard::Directory::Directory(const std::string& root)
+    : m_root(root.empty() || hasNul(root) ? -1 : open(root.c_str(), kFolderFlags & ~O_NOFOLLOW)) {}
+
+CCPathGuard::Directory::~Directory() {
+    for (const auto& open : m_folders)
+        close(open.second);
+    if (m_root >= 0)
+        close(m_root);
+}
+
+bool CCPathGuard::Directory::split(const std::string& name, std::string* parent,
+                                   std::string* leaf) {
+    std::vector<std::string> all =
+        isPlainRelativeName(name) ? parts(name) : std::vector<std::string>();
+    if (all.empty()) {
+        errno = EXDEV;
+        return false;
+    }
+    *leaf = all.back();
+    parent->clear();
+    for (size_t i = 0; i + 1 < all.size(); ++i)
+        *parent += (i ? "/" : "") + all[i];
+    return true;
+}
+
+// The descriptor of the folder `path` ("" for the root, else parts joined by "/"), opened from
+// the deepest folder already open, one part at a time without following a link.
+int CCPathGuard::Directory::folder(const std::string& path) {
+    if (m_root < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    if (path.empty())
+        return m_root;
+    auto known = m_folders.find(path);
+    if (known != m_folders.end())
+        return known->second;
+    if (m_folders.size() >= kOpenFolders) {
+        for (const auto& open : m_folders)
+            close(open.second);
+        m_folders.clear();
+    }
+    int fd = m_root;
+    size_t done = 0;  // where the first part still to open starts
+    for (size_t cut = path.rfind('/'); cut != std::string::npos && cut > 0;
+         cut = path.rfind('/', cut - 1)) {
+        auto above = m_folders.find(path.substr(0, cut));
+        if (above != m_folders.end()) {
+            fd = above->second;
+            done = cut + 1;
+            break;
+        }
+    }
+    while (done < path.size()) {
+        size_t end = path.find('/', done);
+        if (end == std::string::npos)
+            end = path.size();
+        int next = openat(fd, path.substr(done, end - done).c_str(), kFolderFlags);
+        if (next < 0)
+            return -1;
+        fd = next;
+        m_folders[path.substr(0, end)] = fd;
+        done = end + 1;
+    }
+    return fd;
+}
+
+bool CCPathGuard::Directory::makeDirectory(const std::string& name, mode_t mode) {
+    std::string parent, leaf;
+    if (!split(name, &parent, &leaf))
+        return false;
+    int above = folder(parent);
+    if (above < 0)
+        return false;
+    bool made = mkdirat(above, leaf.c_str(), mode) == 0;
+    if (!made && errno != EEXIST)
+        return false;
+    // Opened without following a link: what exists under that name must be a real folder, and
+    // the mode is set on the folder just made, not on whatever a link would reach.
+    int fd = openat(above, leaf.c_str(), kFolderFlags);
+    if (fd < 0)
+        return false;
+    if (made && fchmod(fd, mode) != 0) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+        return false;
+    }
+    std::string path = parent.empty() ? leaf : parent + "/" + leaf;
+    auto known = m_folders.find(path);
+    if (known != m_folders.end())
+        close(known->second);
+    if (m_folders.size() < kOpenFolders || known != m_folders.end())
+        m_folders[path] = fd;
+    else
+        close(fd);
+    return true;
+}
+
+int CCPathGuard::Directory::openForWrite(const std::string& name, int flags, mode_t mode) {
+    if (!name.empty() && name.back() == '/') {
+        errno = EISDIR;
+        return -1;
+    }
+    std::string parent, leaf;
+    if (!split(name, &parent, &leaf))
+        return -1;
+    int above = folder(parent);
+    if (above < 0)
+        return -1;
+    // O_NONBLOCK keeps a FIFO in the way from stalling the caller until it is refused (regular
+    // files ignore it).
+    return openRegularFile(above, leaf, flags | O_NONBLOCK, mode, nullptr);
 }
 
 }  // namespace cocos2d

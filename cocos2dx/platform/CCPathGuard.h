@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 
 namespace cocos2d {
 
@@ -52,6 +53,41 @@ public:
     // stands, without a trailing "/". Empty when the existing part cannot be resolved (a dangling
     // link or a loop) or the path holds a NUL byte.
     static std::string resolve(const std::string& path);
+
+    // A directory held open while many files are written below it (an archive being unpacked).
+    // Every name is checked as join checks it; then each of its folders is opened part by part,
+    // relative to the folder above and never through a link, and kept open for the names that
+    // follow, so a folder is looked up once however many files it receives. A link anywhere
+    // below the root is refused, whether it leads outside or not (the root itself may be one).
+    // A folder once opened is held by its descriptor: another process that moves it meanwhile
+    // moves the writes with it, as it could with any open directory of ours.
+    // Failures return -1 or false with errno set: EXDEV for a name that is no plain relative
+    // name, ELOOP or ENOTDIR for a link or a file in the way, EISDIR when the last part is no
+    // regular file, else what the system said.
+    class Directory {
+    public:
+        explicit Directory(const std::string& root);
+        ~Directory();
+        Directory(const Directory&) = delete;
+        Directory& operator=(const Directory&) = delete;
+
+        // False when the root could not be opened as a directory.
+        bool isOpen() const { return m_root >= 0; }
+        // Creates the folder `name` ("a/b" or "a/b/") with exactly `mode`, whatever the
+        // process's file-creation mask; its parent must exist. An existing folder is accepted
+        // as it is.
+        bool makeDirectory(const std::string& name, mode_t mode);
+        // Opens the file `name` for writing; `flags` as for openForWrite above. The file is
+        // created with `mode` (less the file-creation mask) when missing.
+        int openForWrite(const std::string& name, int flags, mode_t mode = 0644);
+
+    private:
+        int folder(const std::string& path);
+        bool split(const std::string& name, std::string* parent, std::string* leaf);
+
+        int m_root;
+        std::unordered_map<std::string, int> m_folders;
+    };
 };
 
 }  // namespace cocos2d

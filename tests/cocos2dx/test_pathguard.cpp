@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "CCPathGuard.h"
@@ -148,6 +150,116 @@ TEST_F(PathGuard, StreamModesAppendTruncateAndCreate) {
     // Truncation never reaches a file the guard refuses.
     EXPECT_EQ(CCPathGuard::fopenForWrite(m_root, m_root + "/fileout", "wb"), nullptr);
     EXPECT_EQ(readAll(m_outside + "/secret"), "secret");
+}
+
+// A held directory opens each folder part by part without following links: every link below
+// the root is refused, inside or out, and nothing outside is touched.
+TEST_F(PathGuard, HeldDirectoryRefusesEveryLinkAndEveryNameThatIsNotPlain) {
+    CCPathGuard::Directory dir(m_root);
+    ASSERT_TRUE(dir.isOpen());
+    const std::set<int> linkOrFile = {ELOOP, ENOTDIR};
+    struct Case {
+        std::string name;
+        std::set<int> expectedErrno;
+    } refused[] = {
+        {"", {EXDEV}},
+        {".", {EXDEV}},
+        {"/etc/passwd", {EXDEV}},
+        {"../outside/x", {EXDEV}},
+        {"dir/../../outside/x", {EXDEV}},
+        {std::string("a\0b", 3), {EXDEV}},
+        {"out/new.bin", linkOrFile},  // a linked folder leading outside
+        {"in/new.bin", linkOrFile},   // one that stays inside is refused as well
+        {"fileout", {ELOOP}},
+        {"alias", {ELOOP}},
+        {"dangle", {ELOOP}},
+        {"loop", {ELOOP}},
+        {"dir/file/x", {ENOTDIR}},
+        {"dir", {EISDIR}},
+        {"dir/", {EISDIR}},
+        {"missing/x.bin", {ENOENT}},  // no parent folder is made
+    };
+    for (const Case& c : refused) {
+        errno = 0;
+        int fd = dir.openForWrite(c.name, O_WRONLY | O_CREAT | O_TRUNC);
+        EXPECT_EQ(fd, -1) << c.name;
+        EXPECT_EQ(c.expectedErrno.count(errno), 1u) << c.name << ": " << strerror(errno);
+        if (fd >= 0)
+            close(fd);
+    }
+    for (const char* name : {"out/", "in", "dir/file", "missing/deeper/", "../x/"}) {
+        errno = 0;
+        EXPECT_FALSE(dir.makeDirectory(name, 0777)) << name;
+        EXPECT_NE(errno, 0) << name;
+    }
+    EXPECT_EQ(readAll(m_outside + "/secret"), "secret");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_outside), fs::directory_iterator()), 1);
+    EXPECT_EQ(readAll(m_root + "/dir/file"), "inside");
+    EXPECT_FALSE(fs::exists(m_root + "/missing"));
+
+    CCPathGuard::Directory missing(m_base + "/none");
+    EXPECT_FALSE(missing.isOpen());
+    EXPECT_EQ(missing.openForWrite("x", O_WRONLY | O_CREAT), -1);
+    EXPECT_FALSE(missing.makeDirectory("x/", 0777));
+}
+
+TEST_F(PathGuard, HeldDirectoryWritesFoldersAndFilesBelowARootReachedThroughALink) {
+    mode_t savedMask = umask(022);
+    fs::permissions(m_root + "/dir", fs::perms(0755));
+    {
+        CCPathGuard::Directory dir(m_base + "/rootlink");
+        ASSERT_TRUE(dir.isOpen());
+        ASSERT_TRUE(dir.makeDirectory("made/", 0777));
+        ASSERT_TRUE(dir.makeDirectory("made/deeper", 0777));
+        ASSERT_TRUE(dir.makeDirectory("./made//deeper/", 0777)) << "an existing folder is fine";
+        ASSERT_TRUE(dir.makeDirectory("dir/", 0777));
+        EXPECT_EQ(fs::status(m_root + "/made/deeper").permissions(), fs::perms::all)
+            << "the mode as asked, whatever the file-creation mask";
+        EXPECT_EQ(fs::status(m_root + "/dir").permissions() & fs::perms::others_write,
+                  fs::perms::none)
+            << "an existing folder is left as it is";
+
+        int fd = dir.openForWrite("made/deeper/a.bin", O_WRONLY | O_CREAT | O_TRUNC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, "new", 3), 3);
+        close(fd);
+        fd = dir.openForWrite("dir//file", O_WRONLY | O_CREAT | O_TRUNC);
+        ASSERT_GE(fd, 0) << "an existing file is truncated";
+        ASSERT_EQ(write(fd, "x", 1), 1);
+        close(fd);
+        fd = dir.openForWrite("made/deeper/a.bin", O_WRONLY | O_CREAT | O_APPEND);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, "er", 2), 2);
+        close(fd);
+    }
+    umask(savedMask);
+    EXPECT_EQ(readAll(m_root + "/made/deeper/a.bin"), "newer");
+    EXPECT_EQ(readAll(m_root + "/dir/file"), "x");
+}
+
+// Far more folders than the held directory keeps open: each still receives its file, and no
+// descriptor outlives the directory.
+TEST_F(PathGuard, HeldDirectoryServesManyFoldersWithinItsDescriptorBound) {
+    auto openDescriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    auto before = openDescriptors();
+    {
+        CCPathGuard::Directory dir(m_root);
+        for (int i = 0; i < 300; ++i) {
+            std::string folder = "f" + std::to_string(i % 150) + "/g" + std::to_string(i % 7);
+            ASSERT_TRUE(dir.makeDirectory("f" + std::to_string(i % 150), 0755) &&
+                        dir.makeDirectory(folder, 0755))
+                << folder << ": " << strerror(errno);
+            int fd = dir.openForWrite(folder + "/n" + std::to_string(i), O_WRONLY | O_CREAT);
+            ASSERT_GE(fd, 0) << folder;
+            close(fd);
+            EXPECT_LT(openDescriptors(), before + 200) << "folders are not held without bound";
+        }
+    }
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_TRUE(fs::exists(m_root + "/f149/g5/n299"));
+    EXPECT_TRUE(fs::exists(m_root + "/f0/g0/n0"));
 }
 
 }  // namespace
