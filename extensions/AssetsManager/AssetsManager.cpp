@@ -1,6 +1,7 @@
 #include "AssetsManager.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unzip.h>
@@ -30,6 +31,8 @@ namespace {
 const char* const kVersionKey = "current-version-code";
 const size_t kWriteBufferSize = 1024 * 1024;
 const size_t kUnzipPiece = 8192;
+// Unpacked bytes gathered before a write: most resource files go out in one.
+const size_t kUnpackWriteBuffer = 256 * 1024;
 const size_t kMaxEntryName = 512;
 // A version file is a few entries; anything larger is no version file.
 const size_t kMaxVersionFile = 1024 * 1024;
@@ -424,9 +427,47 @@ bool AssetsManager::download(const std::string& storage, const UpdateEntry& entr
     return true;
 }
 
-// Unpacks every entry into the storage path, through one 8,192-byte buffer. An entry whose
-// name is too long, leads outside the storage path or is a link fails the whole archive;
-// directories are made only as the archive lists them.
+namespace {
+
+// Writes all of `size` bytes, across short writes and interrupted calls.
+bool writeAllTo(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Copies the open entry of `zip` into `fd`: 8,192-byte reads from the archive gathered into
+// `out`, written whenever it cannot take another read (small files take one write).
+bool copyEntry(unzFile zip, int fd, std::vector<char>* out) {
+    size_t fill = 0;
+    for (;;) {
+        if (out->size() - fill < kUnzipPiece) {
+            if (!writeAllTo(fd, out->data(), fill))
+                return false;
+            fill = 0;
+        }
+        int got = unzReadCurrentFile(zip, out->data() + fill, kUnzipPiece);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return writeAllTo(fd, out->data(), fill);
+        fill += static_cast<size_t>(got);
+    }
+}
+
+}  // namespace
+
+// Unpacks every entry into the storage path. An entry whose name is too long, leads outside
+// the storage path or is a link fails the whole archive; directories are made only as the
+// archive lists them. The storage path is held open for the whole archive (CCPathGuard's
+// Directory), so each folder is checked once rather than once per file.
 bool AssetsManager::unpackArchive(const std::string& storage, const std::string& archive,
                                   const std::atomic<bool>* stop) {
     unzFile zip = unzOpen64(archive.c_str());
@@ -434,9 +475,15 @@ bool AssetsManager::unpackArchive(const std::string& storage, const std::string&
         CCLog("AssetsManager: %s is no zip archive", archive.c_str());
         return false;
     }
+    CCPathGuard::Directory into(storage);
+    if (!into.isOpen()) {
+        CCLog("AssetsManager: %s cannot be opened: %s", storage.c_str(), strerror(errno));
+        unzClose(zip);
+        return false;
+    }
     unz_global_info64 global;
     bool ok = unzGetGlobalInfo64(zip, &global) == UNZ_OK;
-    std::vector<char> piece(kUnzipPiece);
+    std::vector<char> out(kUnpackWriteBuffer);
     for (ZPOS64_T i = 0; ok && i < global.number_entry && !(stop && *stop); ++i) {
         if (i > 0 && unzGoToNextFile(zip) != UNZ_OK) {
             ok = false;
@@ -454,41 +501,36 @@ bool AssetsManager::unpackArchive(const std::string& storage, const std::string&
         }
         std::string entryName(name, entry.size_filename);
         unsigned int unixMode = static_cast<unsigned int>(entry.external_fa >> 16);
-        std::string target;
-        if (S_ISLNK(unixMode) || !CCPathGuard::join(storage, entryName, &target)) {
+        if (S_ISLNK(unixMode) || !CCPathGuard::isPlainRelativeName(entryName)) {
             CCLog("AssetsManager: entry '%s' of %s would land outside the storage path",
                   entryName.c_str(), archive.c_str());
             ok = false;
             break;
         }
         if (entryName.back() == '/') {
-            if (mkdir(target.c_str(), 0777) != 0 && errno != EEXIST) {
+            if (!into.makeDirectory(entryName, 0777)) {
+                CCLog("AssetsManager: %s%s cannot be made: %s", storage.c_str(), entryName.c_str(),
+                      strerror(errno));
                 ok = false;
                 break;
             }
-            chmod(target.c_str(), 0777);
             continue;
         }
         if (unzOpenCurrentFile(zip) != UNZ_OK) {
             ok = false;
             break;
         }
-        FILE* out = CCPathGuard::fopenForWrite(storage, target, "wb");
-        if (!out) {
-            CCLog("AssetsManager: %s cannot be created", target.c_str());
+        int fd = into.openForWrite(entryName, O_WRONLY | O_CREAT | O_TRUNC);
+        if (fd < 0) {
+            CCLog("AssetsManager: %s%s cannot be created: %s", storage.c_str(), entryName.c_str(),
+                  strerror(errno));
             unzCloseCurrentFile(zip);
             ok = false;
             break;
         }
-        int got = 0;
-        while ((got = unzReadCurrentFile(zip, piece.data(), kUnzipPiece)) > 0) {
-            if (fwrite(piece.data(), 1, static_cast<size_t>(got), out) !=
-                static_cast<size_t>(got)) {
-                got = -1;
-                break;
-            }
-        }
-        if (fclose(out) != 0 || got < 0)
+        if (!copyEntry(zip, fd, &out))
+            ok = false;
+        if (close(fd) != 0)
             ok = false;
         if (unzCloseCurrentFile(zip) != UNZ_OK)
             ok = false;

@@ -344,6 +344,7 @@ TEST_F(AssetsManagerTest, ALeftoverLargerThanTheServersArchiveIsRefused) {
 TEST_F(AssetsManagerTest, HostileArchiveEntriesFailTheUnpackingAndWriteNothingOutside) {
     fs::create_directories(root / "outside");
     fs::create_symlink(root / "outside", store("linked"));
+    fs::permissions(root / "outside", fs::perms(0750));
     struct Case {
         const char* what;
         std::vector<ZipEntry> entries;
@@ -352,6 +353,8 @@ TEST_F(AssetsManagerTest, HostileArchiveEntriesFailTheUnpackingAndWriteNothingOu
         {"absolute", {{(root / "outside/abs.txt").string(), "x"}}},
         {"600-byte name", {{std::string(600, 'n'), "x"}}},
         {"through a link", {{"linked/through.txt", "x"}}},
+        {"a folder through a link", {{"ok/", ""}, {"linked/sub/", ""}, {"linked/sub/x", "x"}}},
+        {"a link as a folder", {{"linked/", ""}, {"linked/x", "x"}}},
         {"a link entry", {{"made-link", (root / "outside").string(), true}}},
     };
     int version = 1;
@@ -364,6 +367,8 @@ TEST_F(AssetsManagerTest, HostileArchiveEntriesFailTheUnpackingAndWriteNothingOu
         runUpdate();
         EXPECT_EQ(recorder.others(), (std::vector<std::string>{"error 3"})) << c.what;
         EXPECT_TRUE(fs::is_empty(root / "outside")) << c.what;
+        EXPECT_EQ(fs::status(root / "outside").permissions(), fs::perms(0750))
+            << c.what << ": no mode is set through a link";
         EXPECT_FALSE(fs::exists(root / "escaped.txt")) << c.what;
         for (const auto& made : fs::directory_iterator(root / "store"))
             EXPECT_NE(made.path().filename().string().rfind("nnnn", 0), 0u)
@@ -386,22 +391,43 @@ TEST_F(AssetsManagerTest, AResourceVersionNamingAPathOutsideIsRefused) {
     EXPECT_FALSE(fs::exists(root / "escape.zip"));
 }
 
+// A file size limit stands in for a full disk: first while the archive is downloaded, then
+// while a complete leftover is unpacked.
 TEST_F(AssetsManagerTest, AFullDiskIsAnErrorNeverASuccess) {
     serveZip("1.0.1", {{"big.bin", noise(2 * 1024 * 1024, 9)}}, 0);
-    serveVersions({entry("1.0.1")});
-    ASSERT_TRUE(manager->checkUpdate());
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 512 * 1024;
-    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    runUpdate();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous);
-    EXPECT_EQ(recorder.others(), (std::vector<std::string>{"error 0"}));
-    EXPECT_EQ(manager->getResourceVersion(), "");
-    EXPECT_EQ(manager->getUpdateNums(), 1);
+    serveZip("1.0.2", {{"small.txt", "s"}, {"big.bin", noise(2 * 1024 * 1024, 8)}}, 0);
+    fs::copy_file(root / "serve/1.0.2.zip", store("1.0.2.zip"));
+    struct Case {
+        const char* what;
+        const char* version;
+        const char* error;
+    } cases[] = {
+        {"downloading", "1.0.1", "error 0"},
+        {"unpacking", "1.0.2", "error 3"},
+    };
+    for (const Case& c : cases) {
+        serveVersions({entry(c.version)});
+        manager.reset(new AssetsManager());
+        manager->setDelegate(&recorder);
+        manager->setStoragePath(store().c_str());
+        manager->setVersionFileUrl(url("version.json").c_str());
+        recorder.seen.clear();
+        ASSERT_TRUE(manager->checkUpdate()) << c.what;
+        struct rlimit saved;
+        getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit small = saved;
+        small.rlim_cur = 512 * 1024;
+        void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        runUpdate();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, previous);
+        EXPECT_EQ(recorder.others(), (std::vector<std::string>{c.error})) << c.what;
+        EXPECT_EQ(manager->getResourceVersion(), "") << c.what;
+        EXPECT_EQ(manager->getUpdateNums(), 1) << c.what;
+    }
+    EXPECT_EQ(readAll(store("small.txt")), "s") << "entries before the failing one stay";
+    EXPECT_TRUE(fs::exists(store("1.0.2.zip"))) << "the archive stays for the next attempt";
 }
 
 TEST_F(AssetsManagerTest, UpdateWithNothingPendingReportsSuccessAtOnce) {
