@@ -1,14 +1,16 @@
-// The update manager's figures against the system's tools on the same files in the same run:
-// unpacking (AssetsManager::unpackArchive against `unzip`) and downloading from loopback (an
-// update of a one-entry stored archive against `curl -o`). Peak memory is the growth of the
-// resident high-water mark during one pass (reset before it through /proc/self/clear_refs; the
-// tools' own is read from their rusage).
+// The update manager's figures against the system's tools on the same files in the same run,
+// rounds alternated and medians compared: unpacking (AssetsManager::unpackArchive against
+// `unzip`), the archive's transfer from loopback alone (AssetsManager::download against
+// `curl -o`), and a whole update of a one-entry stored archive against the same curl transfer.
+// Peak memory is the growth of the resident high-water mark during one unpacking (reset before
+// it through /proc/self/clear_refs; unzip's own is read from its rusage).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -83,17 +85,28 @@ void resetPeak() {
 }
 
 // Runs a command without a shell; returns its peak resident size in KiB (-1 when it failed).
-long runTool(std::vector<std::string> args) {
+// What it prints goes to `output` when given, else nowhere.
+long runTool(std::vector<std::string> args, std::string* output = nullptr) {
+    int pipeFds[2] = {-1, -1};
+    if (output && pipe(pipeFds) != 0)
+        return -1;
     pid_t pid = fork();
     if (pid == 0) {
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(&a[0]);
         argv.push_back(nullptr);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
+        dup2(output ? pipeFds[1] : open("/dev/null", O_WRONLY), 1);
         execvp(argv[0], argv.data());
         _exit(127);
+    }
+    if (output) {
+        close(pipeFds[1]);
+        char buf[256];
+        ssize_t n;
+        while ((n = read(pipeFds[0], buf, sizeof buf)) > 0)
+            output->append(buf, static_cast<size_t>(n));
+        close(pipeFds[0]);
     }
     int status = 0;
     struct rusage usage;
@@ -101,109 +114,183 @@ long runTool(std::vector<std::string> args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
 }
 
-void BM_UnpackAssetsManager(benchmark::State& state) {
-    const std::string& archive = unpackArchive();
-    std::string out = (scratch() / "am_out/").string();
-    long peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(out);
-        fs::create_directories(out);
-        resetPeak();
-        long before = peakKiB();
-        state.ResumeTiming();
-        if (!AssetsManager::unpackArchive(out, archive))
-            state.SkipWithError("unpacking failed");
-        state.PauseTiming();
-        peak = std::max(peak, peakKiB() - before);
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(archive)));
-    state.counters["peak_growth_KiB"] = static_cast<double>(peak);
+double millisSince(std::chrono::steady_clock::time_point begin) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+        .count();
 }
-BENCHMARK(BM_UnpackAssetsManager)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_UnpackUnzipCommand(benchmark::State& state) {
-    const std::string& archive = unpackArchive();
-    std::string out = (scratch() / "unzip_out").string();
-    long peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(out);
-        state.ResumeTiming();
-        long kib = runTool({"unzip", "-qo", archive, "-d", out});
-        if (kib < 0)
-            state.SkipWithError("unzip failed");
-        peak = std::max(peak, kib);
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(archive)));
-    state.counters["peak_rss_KiB"] = static_cast<double>(peak);
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
-BENCHMARK(BM_UnpackUnzipCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const int kRounds = 7;
+
+// AssetsManager::unpackArchive and `unzip -qo` on the same archive into fresh folders, rounds
+// alternated; the medians and their ratio (the aim: at most 1.2x unzip's time).
+void BM_UnpackVsUnzip(benchmark::State& state) {
+    const std::string& archive = unpackArchive();
+    std::string ours = (scratch() / "am_out/").string();
+    std::string theirs = (scratch() / "unzip_out").string();
+    std::vector<double> oursMs, unzipMs;
+    long growth = 0, unzipPeak = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            fs::remove_all(ours);
+            fs::create_directories(ours);
+            resetPeak();
+            long before = peakKiB();
+            auto begin = std::chrono::steady_clock::now();
+            if (!AssetsManager::unpackArchive(ours, archive)) {
+                state.SkipWithError("unpacking failed");
+                return;
+            }
+            oursMs.push_back(millisSince(begin));
+            growth = std::max(growth, peakKiB() - before);
+
+            fs::remove_all(theirs);
+            begin = std::chrono::steady_clock::now();
+            long kib = runTool({"unzip", "-qo", archive, "-d", theirs});
+            if (kib < 0) {
+                state.SkipWithError("unzip failed");
+                return;
+            }
+            unzipMs.push_back(millisSince(begin));
+            unzipPeak = std::max(unzipPeak, kib);
+        }
+    }
+    state.counters["ours_ms"] = median(oursMs);
+    state.counters["unzip_ms"] = median(unzipMs);
+    state.counters["time_ratio"] = median(oursMs) / median(unzipMs);
+    state.counters["peak_growth_KiB"] = static_cast<double>(growth);
+    state.counters["unzip_peak_KiB"] = static_cast<double>(unzipPeak);
+}
+BENCHMARK(BM_UnpackVsUnzip)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+const size_t kServedBytes = 20 * 1024 * 1024;
 
 DevServerProcess& server() {
     // Stopped when the program ends (the static's destructor).
     static std::unique_ptr<DevServerProcess> s([] {
-        std::string data(20 * 1024 * 1024, '\0');
+        std::string data(kServedBytes, '\0');
         std::mt19937 rng(7);
         for (char& c : data)
             c = static_cast<char>(rng());
         writeZip((scratch() / "serve/1.0.1.zip").string(), {{"big.bin", data}}, 0);
-        std::ofstream(scratch() / "serve/version.json")
-            << "{\"code\":0,\"data\":[{\"bundleVersion\":\"0\",\"bundleFileUrl\":\"\","
-               "\"resourceVersion\":\"1.0.1\",\"resourceFileUrl\":\"URL\"}]}";
         return new DevServerProcess(BM_BINARY_DIR, {"--http-root", (scratch() / "serve").string()});
     }());
     return *s;
 }
 
-void BM_DownloadAssetsManager(benchmark::State& state) {
-    DevServerProcess& s = server();
-    std::string url = s.httpBase() + "/1.0.1.zip";
-    {
-        std::ifstream in(scratch() / "serve/version.json");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        size_t at = text.find("URL");
-        if (at != std::string::npos)
-            text.replace(at, 3, url);
-        std::ofstream(scratch() / "serve/version.json") << text;
+std::string archiveUrl() {
+    return server().httpBase() + "/1.0.1.zip";
+}
+
+// One `curl -s -o` of the archive: the command's time (start to exit, as a user runs it) and
+// the transfer's own as curl reports it (%{time_total}, without its start-up); -1 when it failed.
+struct CurlRun {
+    double commandMs = -1;
+    double transferMs = -1;
+};
+
+CurlRun runCurl() {
+    CurlRun run;
+    std::string said;
+    auto begin = std::chrono::steady_clock::now();
+    if (runTool({"curl", "-s", "-w", "%{time_total}", "-o", (scratch() / "curl.zip").string(),
+                 archiveUrl()},
+                &said) < 0)
+        return run;
+    run.commandMs = millisSince(begin);
+    run.transferMs = atof(said.c_str()) * 1000;
+    return run;
+}
+
+double megabytesPerSecond(double millis) {
+    return static_cast<double>(fs::file_size(scratch() / "serve/1.0.1.zip")) / 1e6 /
+           (millis / 1000);
+}
+
+// The archive's transfer alone (AssetsManager::download into an empty storage path) against
+// `curl -s -o` on the same URL, rounds alternated (the aim: at least 0.8x curl's throughput).
+void BM_TransferVsCurl(benchmark::State& state) {
+    std::string store = (scratch() / "am_store/").string();
+    AssetsManager::UpdateEntry entry{"0", "", "1.0.1", archiveUrl()};
+    std::vector<double> oursMs, curlMs, curlTransferMs;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            fs::remove_all(store);
+            fs::create_directories(store);
+            AssetsManager manager;
+            auto begin = std::chrono::steady_clock::now();
+            if (!manager.download(store, entry)) {
+                state.SkipWithError("download failed");
+                return;
+            }
+            oursMs.push_back(millisSince(begin));
+            manager.pumpMessages();
+            CurlRun curl = runCurl();
+            if (curl.commandMs < 0) {
+                state.SkipWithError("curl failed");
+                return;
+            }
+            curlMs.push_back(curl.commandMs);
+            curlTransferMs.push_back(curl.transferMs);
+        }
     }
+    state.counters["ours_MBps"] = megabytesPerSecond(median(oursMs));
+    state.counters["curl_MBps"] = megabytesPerSecond(median(curlMs));
+    state.counters["throughput_ratio"] = median(curlMs) / median(oursMs);
+    // Against curl's transfer alone (its process start-up left out): the stricter anchor.
+    state.counters["curl_transfer_MBps"] = megabytesPerSecond(median(curlTransferMs));
+    state.counters["transfer_ratio"] = median(curlTransferMs) / median(oursMs);
+}
+BENCHMARK(BM_TransferVsCurl)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// A whole update() of the one-entry archive (version check excluded; the transfer, unpacking
+// its 20 MiB entry and the version message) against the same curl transfer.
+void BM_UpdateVsCurl(benchmark::State& state) {
+    std::string url = archiveUrl();
+    std::ofstream(scratch() / "serve/version.json")
+        << "{\"code\":0,\"data\":[{\"bundleVersion\":\"0\",\"bundleFileUrl\":\"\","
+           "\"resourceVersion\":\"1.0.1\",\"resourceFileUrl\":\""
+        << url << "\"}]}";
     CCUserDefault::setPathForTesting((scratch() / "config").string());
     fs::create_directories(scratch() / "config");
     std::string store = (scratch() / "am_store/").string();
+    std::vector<double> oursMs, curlMs;
     for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(store);
-        fs::create_directories(store);
-        CCUserDefault::sharedUserDefault()->setStringForKey("current-version-code", "");
-        AssetsManager manager;
-        manager.setStoragePath(store.c_str());
-        manager.setVersionFileUrl((s.httpBase() + "/version.json").c_str());
-        manager.checkUpdate();
-        state.ResumeTiming();
-        manager.update();
-        while (manager.isUpdating())
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        state.PauseTiming();
-        manager.pumpMessages();
-        if (manager.getResourceVersion() != "1.0.1")
-            state.SkipWithError("update failed");
-        state.ResumeTiming();
+        for (int round = 0; round < kRounds; ++round) {
+            fs::remove_all(store);
+            fs::create_directories(store);
+            CCUserDefault::sharedUserDefault()->setStringForKey("current-version-code", "");
+            AssetsManager manager;
+            manager.setStoragePath(store.c_str());
+            manager.setVersionFileUrl((server().httpBase() + "/version.json").c_str());
+            manager.checkUpdate();
+            auto begin = std::chrono::steady_clock::now();
+            manager.update();
+            while (manager.isUpdating())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            oursMs.push_back(millisSince(begin));
+            manager.pumpMessages();
+            if (manager.getResourceVersion() != "1.0.1") {
+                state.SkipWithError("update failed");
+                return;
+            }
+            CurlRun curl = runCurl();
+            if (curl.commandMs < 0) {
+                state.SkipWithError("curl failed");
+                return;
+            }
+            curlMs.push_back(curl.commandMs);
+        }
     }
-    state.SetBytesProcessed(state.iterations() * 20 * 1024 * 1024);
+    state.counters["ours_MBps"] = megabytesPerSecond(median(oursMs));
+    state.counters["curl_MBps"] = megabytesPerSecond(median(curlMs));
+    state.counters["throughput_ratio"] = median(curlMs) / median(oursMs);
 }
-BENCHMARK(BM_DownloadAssetsManager)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_DownloadCurlCommand(benchmark::State& state) {
-    DevServerProcess& s = server();
-    std::string out = (scratch() / "curl.zip").string();
-    for (auto _ : state) {
-        if (runTool({"curl", "-s", "-o", out, s.httpBase() + "/1.0.1.zip"}) < 0)
-            state.SkipWithError("curl failed");
-    }
-    state.SetBytesProcessed(state.iterations() * 20 * 1024 * 1024);
-}
-BENCHMARK(BM_DownloadCurlCommand)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UpdateVsCurl)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

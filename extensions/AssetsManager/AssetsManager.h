@@ -106,6 +106,11 @@ public:
     static bool unpackArchive(const std::string& storage, const std::string& archive,
                               const std::atomic<bool>* stop = nullptr);
 
+    // One entry's archive fetched into `storage` (ending in "/") on the calling thread, resuming
+    // a leftover: the update thread's download step, open so that the transfer can be timed by
+    // itself. Its errors and progress are queued as during an update.
+    bool download(const std::string& storage, const UpdateEntry& entry);
+
 private:
     struct Message {
         enum Kind { kError, kProgress, kVersion, kSuccess } kind;
@@ -115,7 +120,6 @@ private:
 
     void post(Message::Kind kind, int value, const std::string& text = std::string());
     void run(std::string storage);
-    bool download(const std::string& storage, const UpdateEntry& entry);
     void handle(const Message& message);
 
     static size_t writeChunk(char* data, size_t size, size_t count, void* manager);
