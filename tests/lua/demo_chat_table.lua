@@ -94,6 +94,8 @@ t.test("newest at the bottom; a fling shows older lines, past the oldest it brin
 
     -- A gentle fling downwards: the content glides on to older lines and stays inside.
     local cx = view:getMidX()
+    local world = current.world
+    local wx, wy = world:getPositionX(), world:getPositionY()
     t.clearLog()
     fling(cx, view:getMaxY() - 10, -8, 5)
     t.step(120)
@@ -135,7 +137,11 @@ t.test("newest at the bottom; a fling shows older lines, past the oldest it brin
     t.ok(chat.cellsMade(panel) <= 10, "cells made for 30 lines: " .. chat.cellsMade(panel))
     t.ok(alive <= 10, "cells alive: " .. alive)
     -- The panel keeps its touches: the moor did not pan and the hero did not walk.
+    t.tap(cx, view:getMidY())
+    t.step(1)
     t.eq(count("app.map: the hero"), 0, "no walk from the chat's touches")
+    t.eq(world:getPositionX(), wx, "the moor stayed (x)")
+    t.eq(world:getPositionY(), wy, "the moor stayed (y)")
 end)
 
 t.test("a line that arrives keeps the newest in view, or leaves the lines being read in place", function()
@@ -174,4 +180,58 @@ t.test("a line that arrives keeps the newest in view, or leaves the lines being 
     t.ok(math.abs(bottomOf(panel, n) - view:getMinY()) < 0.5, "the newest line at the bottom again")
     t.eq(marker:isVisible(), false, "the marker is gone")
     t.eq(select(2, chat.shown(panel)), 0, "nothing unseen")
+
+    -- Scrolled up again, the player's own line brings the view to the newest.
+    fling(view:getMidX(), view:getMaxY() - 10, -3, 20)
+    t.step(120)
+    hear(other, panel, { "line 17" })
+    t.eq(marker:isVisible(), true, "scrolled up, a line is marked as new")
+    demo.tapNode(demo.menuItem(panel, chat.SAY_TAG, 0))
+    n = #chat.lines(panel)
+    t.eq(chat.lines(panel)[n], "You: " .. chat.PHRASES[1], "our line is the newest")
+    t.ok(math.abs(bottomOf(panel, n) - view:getMinY()) < 0.5, "and shows at the bottom")
+    t.eq(marker:isVisible(), false, "nothing left unseen")
+end)
+
+t.test("a link opens only while its row shows in the table's window", function()
+    local opened = {}
+    local real = GameUtils.openURL
+    GameUtils.openURL = function(_, url) opened[#opened + 1] = url; return true end
+    local current = demo.enterMap()
+    local panel = current.chat
+    local other = demo.otherClient()
+    local texts = { "<link href='http://127.0.0.1/tower'>the tower</link>\nis north of the pond" }
+    for _, line in ipairs(numbered(2, 12)) do texts[#texts + 1] = line end
+    hear(other, panel, texts)
+    local tv = chat.tableOf(panel)
+    local view = viewRect(panel)
+    tv:setContentOffset(ccp(0, tv:minContainerOffset().y))
+    local label = chat.labelOf(panel, 1)
+    t.eq(label:getParent():getContentSize().height, 2 * chat.ROW_H, "the first line has two rows")
+    local function linkPoint()
+        local item = tolua.cast(label:getChildByTag(chat.LINK_MENU_TAG):getChildren():objectAtIndex(0), "CCNode")
+        local box = item:boundingBox()
+        return item:getParent():convertToWorldSpace(ccp(box:getMidX(), box:getMidY()))
+    end
+    -- The first line's second row at the top of the window, its link row just above it.
+    local cell = label:getParent()
+    local function putTopRowAt(y)
+        local bottom = cell:getParent():convertToWorldSpace(ccp(0, cell:getPositionY())).y
+        tv:setContentOffset(ccp(0, tv:getContentOffset().y + y - bottom))
+        t.step(1)
+    end
+    for _, c in ipairs({
+        -- where the cell's bottom goes, and whether a tap on the link opens it
+        { view:getMaxY() - chat.ROW_H, false, "the link row above the window" },
+        { view:getMaxY() - 2 * chat.ROW_H, true, "the link row inside the window" },
+    }) do
+        opened = {}
+        putTopRowAt(c[1])
+        t.eq(chat.labelOf(panel, 1), label, c[3] .. ": the line's cell is on show")
+        local p = linkPoint()
+        t.eq(p.y > view:getMaxY(), not c[2], c[3] .. string.format(": the link at %.0f", p.y))
+        t.tap(p.x, p.y)
+        t.eq(table.concat(opened, " "), c[2] and "http://127.0.0.1/tower" or "", c[3])
+    end
+    GameUtils.openURL = real
 end)

@@ -8,8 +8,9 @@
 --
 -- The table holds the newest PAGE lines while the player reads the newest one; a new line
 -- keeps the view there. A player who has scrolled up stays on the lines being read and a
--- marker counts the lines that came meanwhile (tapping it goes to the newest). A fling past
--- the oldest line on show brings PAGE older lines of the kept history into the table.
+-- marker counts the lines that came meanwhile (tapping it, or saying something, goes to the
+-- newest). A fling past the oldest line on show brings PAGE older lines of the kept history
+-- into the table.
 --
 --   local panel = chat.create(link)   -- a node; add it to the scene
 --   chat.receive(panel, packet)        -- a chat relay packet (sender id, text); the speaker
@@ -241,7 +242,8 @@ local function add(panel, speaker, text, mine)
     local tv = state.table
     local line = { speaker = speaker, text = text, mine = mine }
     line.rows = rowsOf(line)
-    local following = atNewest(tv)
+    -- The player's own line brings the view to the newest, as after any send.
+    local following = mine or atNewest(tv)
     local y = tv:getContentOffset().y
     state.lines[#state.lines + 1] = line
     while #state.lines > M.HISTORY do table.remove(state.lines, 1) end
