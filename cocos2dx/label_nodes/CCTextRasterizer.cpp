@@ -33,10 +33,12 @@ void blit(CCTextCoverage& plane, const CCGlyphBitmap& glyph, int x0, int y0) {
     if (fromX >= toX || fromY >= toY) {
         return;
     }
+    // Rows are addressed from the first column drawn: a glyph hanging over the left edge
+    // (x0 < 0) must not form a pointer ahead of the row.
     for (int y = fromY; y < toY; ++y) {
-        uint8_t* dst = &plane.data[static_cast<size_t>(y0 + y) * plane.width + x0];
-        const uint8_t* src = &glyph.coverage[static_cast<size_t>(y) * glyph.width];
-        for (int x = fromX; x < toX; ++x) {
+        uint8_t* dst = &plane.data[static_cast<size_t>(y0 + y) * plane.width + (x0 + fromX)];
+        const uint8_t* src = &glyph.coverage[static_cast<size_t>(y) * glyph.width + fromX];
+        for (int x = 0; x < toX - fromX; ++x) {
             dst[x] = static_cast<uint8_t>(std::min(255, dst[x] + src[x]));
         }
     }

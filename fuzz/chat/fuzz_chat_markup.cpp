@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t nul = rest.find('\0');
     std::string definitions = nul == std::string::npos ? "" : rest.substr(0, nul);
     std::string markup = nul == std::string::npos ? rest : rest.substr(nul + 1);
+    // The layout takes the message as a C string: both calls see it up to its first NUL.
+    markup = markup.substr(0, markup.find('\0'));
 
     HtmlChattingManager chat;
     chat.addHtmlDefinition(definitions.c_str());
