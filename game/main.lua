@@ -44,14 +44,21 @@ function __HOT_RELOAD__(name)
     end
 end
 
-local title = require "app.title"
-print(string.format("main.lua: required %s (%s)", title.name, title.greeting))
-
-local scene = title.createScene()
-local director = CCDirector:sharedDirector()
-if director:getRunningScene() then
-    director:replaceScene(scene)
-else
-    director:runWithScene(scene)
+-- The update check comes first; the title follows at once when there is nothing to download
+-- (or no update service), else once the update scene is done. A failed update is told on the
+-- title in a short notice.
+local function startTitle()
+    local title = require "app.title"
+    print(string.format("main.lua: required %s (%s)", title.name, title.greeting))
+    local scene = title.createScene()
+    local director = CCDirector:sharedDirector()
+    if director:getRunningScene() then
+        director:replaceScene(scene)
+    else
+        director:runWithScene(scene)
+    end
+    print("main.lua: first scene running")
+    return scene
 end
-print("main.lua: first scene running")
+
+require("app.update").start(startTitle)

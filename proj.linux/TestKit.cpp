@@ -488,11 +488,18 @@ bool devServerArguments(lua_State* L, int index, std::vector<std::string>& argum
         } else if (std::strcmp(key, "clockOffset") == 0 && lua_type(L, -1) == LUA_TNUMBER) {
             arguments.push_back("--clock-offset");
             arguments.push_back(std::to_string(static_cast<long long>(lua_tonumber(L, -1))));
+        } else if (std::strcmp(key, "updates") == 0 && lua_type(L, -1) == LUA_TSTRING) {
+            arguments.push_back("--updates");
+            arguments.push_back(lua_tostring(L, -1));
+        } else if (std::strcmp(key, "updates") == 0 && lua_type(L, -1) == LUA_TBOOLEAN) {
+            if (lua_toboolean(L, -1))
+                arguments.push_back("--demo-updates");
         } else {
             lua_pop(L, 2);
             lua_pushfstring(L,
                             "testkit: t.devserver: unknown option '%s' or a value of the wrong "
-                            "type (httpRoot = folder, clockOffset = milliseconds)",
+                            "type (httpRoot = folder, clockOffset = milliseconds, updates = "
+                            "folder or true)",
                             key);
             return false;
         }

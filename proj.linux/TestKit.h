@@ -14,7 +14,9 @@
 //   t.waitUntil(fn, maxFrames) -- step frames until fn() is true (returns what it returned);
 //                                 fails at the limit (default 600 frames)
 //   t.devserver(options)      -- start the dev server on free ports for this test: host, game
-//                                port, HTTP port; options.httpRoot, options.clockOffset (ms)
+//                                port, HTTP port; options.httpRoot, options.clockOffset (ms),
+//                                options.updates (a folder of version folders, or true for
+//                                the demo game's update), served at /update/
 //   t.stopDevserver(port)     -- stop that dev server now (a server that goes away)
 //
 // Every t.test starts in a fresh client state: a new empty running scene with nothing scheduled,

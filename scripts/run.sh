@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What `make run` runs after the build: the local dev server (when it was built: the game protocol
 # on port 7000 and HTTP on 8765, the build settings' service address, serving
-# tools/devserver/files) and the client on the bundled game — in a window when a display exists,
-# otherwise played headless through its scenes with a screenshot of each (build/screenshots/).
+# tools/devserver/files and the demo's resource update at /update/) and the client on the bundled
+# game — in a window when a display exists, otherwise played headless through its scenes with a
+# screenshot of each (build/screenshots/).
 # Exits with the client's status.
 set -uo pipefail
 
@@ -28,9 +29,9 @@ trap stop_server EXIT
 trap 'stop_server; exit 130' INT TERM
 
 if [ -x "$DEVSERVER" ]; then
-  "$DEVSERVER" --host 127.0.0.1 --port 7000 --http-port 8765 &
+  "$DEVSERVER" --host 127.0.0.1 --port 7000 --http-port 8765 --demo-updates &
   server_pid=$!
-  echo "run.sh: dev server started (pid $server_pid): game on 7000, HTTP on 8765"
+  echo "run.sh: dev server started (pid $server_pid): game on 7000, HTTP and updates on 8765"
   sleep 0.3
   if ! kill -0 "$server_pid" 2>/dev/null; then
     echo "run.sh: the dev server stopped at once; running the client without it" >&2

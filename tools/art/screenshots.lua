@@ -33,11 +33,18 @@ end
 
 t.test("the scenes of the demo", function()
     os.execute("mkdir -p '" .. out .. "'")
-    local pid, port, httpPort = devserver.start()
+    local pid, port, httpPort = devserver.start { updates = true }
     config.gamePort = port
     config.httpPort = httpPort
     CCUserDefault:sharedUserDefault():setBoolForKey(map.TUTORIAL_KEY, false)
     dofile(CCFileUtils:sharedFileUtils():fullPathForFilename("main.lua"))
+    -- The update scene shows when the data directory does not hold the update yet.
+    local run = require("app.update").current
+    if run.scene then
+        waitUntil(function() return run.phase ~= "updating" end)
+        if run.phase == "done" then shoot("update") end
+        waitUntil(function() return run.finished end)
+    end
     t.ok(waitUntil(function() return title.link.state == "online" end), "online")
     t.step(60)
     shoot("title")

@@ -116,7 +116,7 @@ HttpService::~HttpService() {
 }
 
 bool HttpService::bind(const std::string& host, int port) {
-    addFolderRoute();  // last: every route added before wins over it
+    addFolderRoute("/", m_root);  // last: every route added before wins over it
     if (port == 0)
         m_port = m_server.bind_to_any_port(host.c_str());
     else
@@ -236,13 +236,18 @@ void HttpService::addPushRoute() {
                  });
 }
 
-void HttpService::addFolderRoute() {
-    m_server.Get("/(.*)", [this](const httplib::Request& req, httplib::Response& res) {
+void HttpService::serveFolder(const std::string& prefix, const std::string& root) {
+    addFolderRoute(prefix, root);
+}
+
+void HttpService::addFolderRoute(const std::string& prefix, const std::string& root) {
+    m_server.Get(prefix + "(.*)", [this, root](const httplib::Request& req,
+                                               httplib::Response& res) {
         std::string name = req.matches[1];
         std::string path;
         std::error_code ec;
         std::string content;
-        if (!cocos2d::CCPathGuard::join(m_root, name, &path) ||
+        if (!cocos2d::CCPathGuard::join(root, name, &path) ||
             !std::filesystem::is_regular_file(path, ec) || !readWhole(path, &content)) {
             res.status = 404;
             res.set_content("not found\n", "text/plain");

@@ -30,6 +30,10 @@ public:
     // Further routes (the update service …) are added here before start(); the folder's catch-all
     // route comes last, so a route added here wins over a file of the same path.
     httplib::Server& server() { return m_server; }
+    // Serves the files of `root` under the URL prefix `prefix` (plain path characters, with
+    // the slashes: "/update/"), with the folder route's ranges, gzip and fault switches. Called
+    // before bind(), so it wins over the catch-all folder.
+    void serveFolder(const std::string& prefix, const std::string& root);
 
     // Binds; port 0 lets the system pick. False when the address cannot be bound.
     bool bind(const std::string& host, int port);
@@ -41,7 +45,7 @@ public:
 private:
     void addControlRoutes();
     void addPushRoute();
-    void addFolderRoute();
+    void addFolderRoute(const std::string& prefix, const std::string& root);
     Fault faultFor(const std::string& path);
     bool sleepUnlessStopped(int milliseconds);
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -33,10 +34,13 @@ void usage() {
         "usage: brightmoor-devserver [--host ADDRESS] [--port N] [--clock-offset MS]\n"
         "                            [--http-port N] [--http-root DIR] [--no-http]\n"
         "                            [--account NAME:PASSWORD]... [--verbose]\n"
+        "                            [--updates DIR | --demo-updates]\n"
         "       brightmoor-devserver --build-updates SOURCE OUTPUT BASE-URL [BUNDLE-VERSION]\n"
         "  A port of 0 picks a free one; the first lines on standard output are\n"
         "  \"listening on PORT\" (game) and \"http on PORT\".\n"
-        "  Without --account the demo account of the build settings is served.\n");
+        "  Without --account the demo account of the build settings is served.\n"
+        "  --updates serves the update service built from DIR's version folders at\n"
+        "  /update/ (--demo-updates: the demo game's update, as the build lays it out).\n");
 }
 
 bool parsePort(const char* text, int* port) {
@@ -48,6 +52,32 @@ bool parsePort(const char* text, int* port) {
     return true;
 }
 
+// The update service of a running server: the archives and the version file are built at start
+// into a folder of their own (removed at exit), with the URLs of the port actually bound, so a
+// server on a free port serves an update that points back at itself.
+class ServedUpdates {
+public:
+    ~ServedUpdates() {
+        std::error_code ec;
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder, ec);
+    }
+    // Makes the folder; false when it cannot be made.
+    bool prepare() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/bm_devserver_updates_XXXXXX";
+        if (!mkdtemp(&pattern[0]))
+            return false;
+        m_folder = pattern;
+        return true;
+    }
+    const std::string& folder() const { return m_folder; }
+
+private:
+    std::string m_folder;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +87,7 @@ int main(int argc, char** argv) {
     std::string httpRoot = BM_DEVSERVER_FILES;
     bool http = true;
     bool accountsGiven = false;
+    std::string updatesSource;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -97,6 +128,10 @@ int main(int argc, char** argv) {
             }
             std::printf("updates built in %s\n", build.output.c_str());
             return 0;
+        } else if (arg == "--updates" && hasValue) {
+            updatesSource = argv[++i];
+        } else if (arg == "--demo-updates") {
+            updatesSource = BM_DEVSERVER_DEMO_UPDATES;
         } else if (arg == "--verbose") {
             devserver::setVerbose(true);
         } else {
@@ -120,12 +155,31 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::unique_ptr<devserver::HttpService> service;
+    ServedUpdates updates;
     if (http) {
         service.reset(new devserver::HttpService(httpRoot));
+        if (!updatesSource.empty()) {
+            if (!updates.prepare()) {
+                std::fprintf(stderr, "brightmoor-devserver: no folder for the updates (%s)\n",
+                             std::strerror(errno));
+                return 1;
+            }
+            service->serveFolder("/update/", updates.folder());
+        }
         if (!service->bind(host, httpPort)) {
             std::fprintf(stderr, "brightmoor-devserver: cannot listen for HTTP on %s:%d\n",
                          host.c_str(), httpPort);
             return 1;
+        }
+        if (!updatesSource.empty()) {
+            devserver::UpdateBuild build{
+                updatesSource, updates.folder(),
+                "http://" + host + ":" + std::to_string(service->port()) + "/update", "0"};
+            std::string error;
+            if (!devserver::buildUpdates(build, &error)) {
+                std::fprintf(stderr, "brightmoor-devserver: %s\n", error.c_str());
+                return 1;
+            }
         }
         // The HTTP threads leave the stop signals to the main thread, whose poll they wake.
         sigset_t blocked, previous;

@@ -22,6 +22,13 @@ function M.httpBase()
     return string.format("http://%s:%d/", M.gameHost, M.httpPort)
 end
 
+-- The version file of the update service, on the same HTTP side (the dev server serves it with
+-- --demo-updates, as make run starts it). The check runs at every start, before the title;
+-- an empty BRIGHTMOOR_UPDATE_URL turns it off, another value names another version file.
+function M.versionFileUrl()
+    return os.getenv("BRIGHTMOOR_UPDATE_URL") or (M.httpBase() .. "update/version.json")
+end
+
 -- The server list of the login screen (made when it is shown, so a changed gamePort counts).
 function M.serverList()
     return {

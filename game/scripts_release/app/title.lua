@@ -110,7 +110,8 @@ local function titleLabel(size)
 end
 
 local function subtitleLabel(size)
-    local subtitle = CCLabelTTF:create("~  the lantern road  ~", config.textFont, 26)
+    -- Read when the scene is built: an update may have replaced the module since the last time.
+    local subtitle = CCLabelTTF:create(require("app.greeting").subtitle, config.textFont, 26)
     subtitle:setFontFillColor(ccc3(214, 200, 234), false)
     subtitle:enableShadow(CCSizeMake(2, -2), 0.8, 1, true)
     subtitle:setPosition(ccp(size.width / 2, M.TITLE_Y - 78))
@@ -206,8 +207,15 @@ function M.menuPanel(layer, items)
     return menu
 end
 
+-- The News tab's line is the localized text of NEWS_KEY (an update may bring a newer text
+-- file), the line above while no text file has the key.
+M.NEWS_KEY = "title.tab.news"
+M.NEWS_TAB = 3
+
 -- A row of tabs (a radio menu: the chosen tab stays chosen) and the line of the chosen tab.
 function M.tabs(layer)
+    local news = CCLocalizedString(M.NEWS_KEY)
+    if news ~= M.NEWS_KEY then M.TABS[M.NEWS_TAB][2] = news end
     local text = CCLabelTTF:create("", config.uiFont, 14, CCSizeMake(210, 40),
         kCCTextAlignmentLeft, kCCVerticalTextAlignmentTop)
     text:setAnchorPoint(ccp(0, 1))
