@@ -46,6 +46,27 @@ std::string inflateGzip(const std::string& in) {
     return rc == Z_STREAM_END ? out : "(not gzip)";
 }
 
+// One request to `base` + `path`; `setup` adjusts the handle (range, method, headers).
+Reply fetchFrom(const std::string& base, const std::string& path, void (*setup)(CURL*) = nullptr) {
+    Reply reply;
+    CURL* curl = curl_easy_init();
+    std::string url = base + path;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, append);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.headers);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
+    if (setup)
+        setup(curl);
+    auto start = std::chrono::steady_clock::now();
+    reply.code = curl_easy_perform(curl);
+    reply.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl_easy_cleanup(curl);
+    return reply;
+}
+
 class DevServerHttp : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -74,26 +95,8 @@ protected:
         ASSERT_EQ(fetch("/_dev/reset").status, 200);
     }
 
-    // One request; `setup` adjusts the handle (range, method, headers).
     static Reply fetch(const std::string& path, void (*setup)(CURL*) = nullptr) {
-        Reply reply;
-        CURL* curl = curl_easy_init();
-        std::string url = s_server->httpBase() + path;
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, append);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.headers);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
-        if (setup)
-            setup(curl);
-        auto start = std::chrono::steady_clock::now();
-        reply.code = curl_easy_perform(curl);
-        reply.seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-        curl_easy_cleanup(curl);
-        return reply;
+        return fetchFrom(s_server->httpBase(), path, setup);
     }
 
     static std::string s_root;
@@ -185,3 +188,48 @@ TEST_F(DevServerHttp, PushEndpointRecordsAndShowsRegistrations) {
 }
 
 }  // namespace
+
+// --updates: the archives and the version file are built at start from the version folders,
+// point at the port the server bound, and go away with the server.
+TEST(DevServerUpdates, ServesTheUpdatesOfAFolderAtItsOwnPort) {
+    char tmpl[] = "/tmp/bm_devserver_updates_test_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string root = tmpl;
+    fs::create_directories(root + "/src/1.0.10/b");
+    fs::create_directories(root + "/src/1.0.2");
+    fs::create_directories(root + "/tmp");
+    std::ofstream(root + "/src/1.0.10/b/c.txt") << "ten";
+    std::ofstream(root + "/src/1.0.2/a.txt") << "two";
+    const char* oldTmp = std::getenv("TMPDIR");
+    std::string savedTmp = oldTmp ? oldTmp : "";
+    setenv("TMPDIR", (root + "/tmp").c_str(), 1);
+    {
+        DevServerProcess server(BM_BINARY_DIR, {"--updates", root + "/src"});
+        ASSERT_GT(server.httpPort(), 0);
+        Reply version = fetchFrom(server.httpBase(), "/update/version.json");
+        EXPECT_EQ(version.status, 200);
+        std::string two = "\"resourceFileUrl\": \"" + server.httpBase() + "/update/1.0.2.zip\"";
+        std::string ten = "\"resourceFileUrl\": \"" + server.httpBase() + "/update/1.0.10.zip\"";
+        ASSERT_NE(version.body.find(two), std::string::npos) << version.body;
+        ASSERT_NE(version.body.find(ten), std::string::npos) << version.body;
+        EXPECT_LT(version.body.find(two), version.body.find(ten)) << "numeric version order";
+
+        Reply head = fetchFrom(server.httpBase(), "/update/1.0.10.zip",
+                               [](CURL* c) { curl_easy_setopt(c, CURLOPT_RANGE, "0-3"); });
+        EXPECT_EQ(head.status, 206);
+        EXPECT_EQ(head.body, std::string("PK\3\4", 4));
+        EXPECT_EQ(fetchFrom(server.httpBase(), "/update/1.0.3.zip").status, 404);
+        EXPECT_FALSE(fs::is_empty(root + "/tmp")) << "built into a folder of its own";
+    }
+    EXPECT_TRUE(fs::is_empty(root + "/tmp")) << "removed when the server ends";
+
+    // A source folder that cannot be read: the server does not come up.
+    DevServerProcess broken(BM_BINARY_DIR, {"--updates", root + "/no-such-folder"});
+    EXPECT_EQ(broken.httpPort(), 0);
+    if (savedTmp.empty())
+        unsetenv("TMPDIR");
+    else
+        setenv("TMPDIR", savedTmp.c_str(), 1);
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}

@@ -139,6 +139,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!updatesSource.empty() && !http) {
+        std::fprintf(stderr, "brightmoor-devserver: the update service needs the HTTP side\n");
+        return 2;
+    }
     if (!accountsGiven)
         devserver::addAccount(BM_DEV_ACCOUNT, BM_DEV_PASSWORD);
     signal(SIGPIPE, SIG_IGN);
