@@ -17,6 +17,9 @@ local UPDATED_SUBTITLE = "~  the lantern road, relit  ~"
 local UPDATED_NEWS = "Update 1.0.1: the road lanterns burn again."
 local GOING_ON = ": playing on with the files at hand."
 
+-- The test environment turns the update check off; this file is about it.
+config.updateUrl = nil
+
 local dataDir = FileTools:sharedFileTools():getDownloadDir() .. "/"
 local installed = { "scripts_release/app/greeting.lua", "Text/Localized_zh.zh", "1.0.1.zip" }
 

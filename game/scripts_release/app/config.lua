@@ -23,10 +23,12 @@ function M.httpBase()
 end
 
 -- The version file of the update service, on the same HTTP side (the dev server serves it with
--- --demo-updates, as make run starts it). The check runs at every start, before the title;
--- an empty BRIGHTMOOR_UPDATE_URL turns it off, another value names another version file.
+-- --demo-updates, as make run starts it). The check runs at every start, before the title.
+-- BRIGHTMOOR_UPDATE_URL names another version file; empty, it turns the check off (the
+-- scenario tests run so, all but those of the update).
+M.updateUrl = os.getenv("BRIGHTMOOR_UPDATE_URL")
 function M.versionFileUrl()
-    return os.getenv("BRIGHTMOOR_UPDATE_URL") or (M.httpBase() .. "update/version.json")
+    return M.updateUrl or (M.httpBase() .. "update/version.json")
 end
 
 -- The server list of the login screen (made when it is shown, so a changed gamePort counts).
