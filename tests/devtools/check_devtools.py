@@ -355,8 +355,10 @@ def case_http_diverge(c):
 def case_demo_replay(c):
     """The demo's title scene downloads its lantern icon on demand; its replay is the same."""
     server, port, http_port = c.start_server(http=True)
+    # The demo's update check is off: the update manager's transfers are not recorded (a replay
+    # keeps it offline, update-offline), so its failure would read differently in the replay.
     env = dict(c.fresh_home("recorded"), BRIGHTMOOR_GAME_PORT=str(port),
-               BRIGHTMOOR_HTTP_PORT=str(http_port))
+               BRIGHTMOOR_HTTP_PORT=str(http_port), BRIGHTMOOR_UPDATE_URL="")
     game = os.path.join(c.args.source, "game")
     try:
         status, recorded = c.client("--headless", "--frames", "90", "--record",
