@@ -120,6 +120,7 @@ t.test("the bar fills to 100, then the title shows the updated module and text",
 
     t.ok(t.waitUntil(titleRunning, 10, "the title"), "then the title")
     t.eq(subtitle(), UPDATED_SUBTITLE, "the greeting module of the update (it came encrypted)")
+    t.eq(require("app.greeting").edition, "update 1.0.1", "the update's copy is the one loaded")
     t.eq(title.TABS[title.NEWS_TAB][2], UPDATED_NEWS, "the News line from the updated texts")
     local layer = titleRunning():getChildByTag(title.LAYER_TAG)
     demo.tapNode(demo.menuItem(layer, title.TABS_TAG, title.NEWS_TAB - 1))

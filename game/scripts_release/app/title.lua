@@ -378,8 +378,8 @@ function M.createScene()
         end
     end)
 
-    print(string.format("%s: scene built (%dx%d visible, %s)", M.name, size.width, size.height,
-        walker and "hero walking" or "no hero"))
+    print(string.format("%s: scene built (%dx%d visible, %s, greeting %s)", M.name, size.width,
+        size.height, walker and "hero walking" or "no hero", require("app.greeting").edition))
     return scene
 end
 
