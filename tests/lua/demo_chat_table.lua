@@ -108,13 +108,16 @@ t.test("newest at the bottom; a fling shows older lines, past the oldest it brin
     -- lines that were on show stay where they were.
     fling(cx, view:getMaxY() - 10, -25, 4)
     t.eq(count("older lines shown"), 0, "nothing while the finger drags")
-    t.step(180)
+    t.waitUntil(function() return count("older lines shown") > 0 end, 180, "the fling's end")
+    local said, showing = chat.hintOf(panel)
+    t.eq(said, "10 older lines", "the panel says what came in")
+    t.eq(showing, true, "on a tab that shows for a moment")
+    t.step(120)
+    t.eq(select(2, chat.hintOf(panel)), false, "and then goes")
     t.eq(count("app.chat: 10 older lines shown"), 1, "the fling-end handler ran once")
     t.eq(chat.shown(panel), 30, "the whole history is in the table")
     t.ok(onShow(panel, n - 19), "the line that was the oldest on show is still in view")
     t.ok(not onShow(panel, 1), "the lines brought in are above it")
-    local hint = tolua.cast(panel:getChildByTag(chat.HINT_TAG), "CCLabelTTF")
-    t.eq(hint:getString(), "10 older lines", "the panel says what came in")
 
     -- Past the first line of the history there is nothing more to bring.
     fling(cx, view:getMaxY() - 10, -30, 4)
@@ -124,7 +127,7 @@ t.test("newest at the bottom; a fling shows older lines, past the oldest it brin
     t.ok(onShow(panel, 1), "the first line of the history shows")
     t.eq(count("older lines shown"), 1, "no more lines brought in")
     t.ok(count("app.chat: no older lines") >= 1, "the fling past the start says so")
-    t.eq(hint:getString(), "the start of the chat", "on the panel too")
+    t.eq(chat.hintOf(panel), "the start of the chat", "on the panel too")
 
     -- Back to the newest through all thirty: the same few cells serve every line.
     for _ = 1, 4 do

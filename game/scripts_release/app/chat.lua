@@ -28,6 +28,7 @@ M.NEWER_TAG = 31       -- the "new lines" marker
 M.MARKER_MENU_TAG = 1  -- its button's menu
 M.MARKER_W = 92
 M.HINT_TAG = 32        -- "N older lines" / "the start of the chat", shown after a fling
+M.HINT_LABEL_TAG = 1   -- its text
 M.LABEL_TAG = 1        -- a cell's rich-text label
 M.LINK_MENU_TAG = 7    -- a label's links
 M.PHRASES = { "Well met on the moor.", "The lantern road is dark tonight.",
@@ -210,13 +211,24 @@ local function reload(state, y)
     tv:setContentOffset(ccp(0, y))
 end
 
+-- A word on a tab at the top of the lines for a moment and a half.
 local function hint(state, text)
-    local label = state.hint
-    label:stopAllActions()
+    local tab = state.hint
+    local label = tolua.cast(tab:getChildByTag(M.HINT_LABEL_TAG), "CCLabelTTF")
     label:setString(text)
-    label:setOpacity(255)
-    label:setVisible(true)
-    label:runAction(CCSequence:createWithTwoActions(CCDelayTime:create(1.2), CCFadeOut:create(0.4)))
+    local width = label:getContentSize().width + 16
+    tab:setContentSize(CCSizeMake(width, 18))
+    tab:setPosition(ccp(M.VIEW_X + (M.WIDTH - width) / 2, M.VIEW_Y + M.VIEW_H - 18))
+    label:setPosition(ccp(width / 2, 9))
+    tab:stopAllActions()
+    tab:setVisible(true)
+    tab:runAction(CCSequence:createWithTwoActions(CCDelayTime:create(1.5), CCHide:create()))
+end
+
+-- The tab's text, and whether it shows.
+function M.hintOf(panel)
+    local tab = panels[panel].hint
+    return tolua.cast(tab:getChildByTag(M.HINT_LABEL_TAG), "CCLabelTTF"):getString(), tab:isVisible()
 end
 
 -- The fling-end handler: the glide went past the oldest line on show.
@@ -389,9 +401,10 @@ function M.create(link)
     state.marker:addChild(menu, 1, M.MARKER_MENU_TAG)
     panel:addChild(state.marker, 3, M.NEWER_TAG)
 
-    state.hint = CCLabelTTF:create("", config.uiFont, 13)
-    state.hint:setFontFillColor(ccc3(250, 212, 118), true)
-    state.hint:setPosition(ccp(M.VIEW_X + M.WIDTH / 2, M.H - 10))
+    state.hint = CCLayerColor:create(ccc4(58, 46, 88, 235), 0, 18)
+    local hintLabel = CCLabelTTF:create("", config.uiFont, 13)
+    hintLabel:setFontFillColor(ccc3(250, 212, 118), true)
+    state.hint:addChild(hintLabel, 1, M.HINT_LABEL_TAG)
     state.hint:setVisible(false)
     panel:addChild(state.hint, 3, M.HINT_TAG)
 
