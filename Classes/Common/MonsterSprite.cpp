@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "CCActionInterval.h"
 #include "CCAnimate.h"
@@ -33,19 +34,40 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Keeps the sprite alive while its archive is on the wire and loads it when it arrives.
+// One download per archive: the first sprite that misses it starts the request, later ones
+// join while it is on the wire (a download appends to its file, so a second transfer of the
+// same archive would double it). Each sprite is kept alive until the response arrives.
 class ArchiveWait : public CCObject {
 public:
-    explicit ArchiveWait(MonsterSprite* sprite, const std::string& archive)
-        : m_sprite(sprite), m_archive(archive) {
-        m_sprite->retain();
+    explicit ArchiveWait(const std::string& url, const std::string& archive)
+        : m_url(url), m_archive(archive) {
+        inFlight()[m_url] = this;
     }
-    virtual ~ArchiveWait() { m_sprite->release(); }
+    virtual ~ArchiveWait() {
+        forget();
+        for (MonsterSprite* sprite : m_sprites)
+            sprite->release();
+    }
+
+    // The wait for a URL still on the wire, or null.
+    static ArchiveWait* find(const std::string& url) {
+        auto it = inFlight().find(url);
+        return it == inFlight().end() ? nullptr : it->second;
+    }
+
+    void add(MonsterSprite* sprite) {
+        for (MonsterSprite* waiting : m_sprites) {
+            if (waiting == sprite)
+                return;
+        }
+        sprite->retain();
+        m_sprites.push_back(sprite);
+    }
 
     void onResponse(CCHttpClient*, CCHttpResponse* response) {
-        std::string url = response && response->getHttpRequest()
-                              ? response->getHttpRequest()->getUrl()
-                              : std::string();
+        forget();  // a sprite made from here on asks anew
+        std::string url =
+            response && response->getHttpRequest() ? response->getHttpRequest()->getUrl() : m_url;
         std::string savePath = CCGameTools::getInstance()->getSavePath(url.c_str());
         std::string downloadDir = FileTools::sharedFileTools()->getDownloadDir();
         bool ok = response && response->isSucceed() && response->isDownloadSucceed();
@@ -56,15 +78,29 @@ public:
         if (!ok) {
             CCLog("file %s 下载失败, code=%d", url.c_str(),
                   response ? response->getResponseCode() : -1);
-        } else if (m_sprite->retainCount() > 1) {
+            return;
+        }
+        for (MonsterSprite* sprite : m_sprites) {
             // Only load a figure somebody still holds; the scripts may have dropped it.
-            m_sprite->loadSheets(m_archive);
+            if (sprite->retainCount() > 1)
+                sprite->loadSheets(m_archive);
         }
     }
 
 private:
-    MonsterSprite* m_sprite;
+    static std::map<std::string, ArchiveWait*>& inFlight() {
+        static std::map<std::string, ArchiveWait*> waits;
+        return waits;
+    }
+    void forget() {
+        auto it = inFlight().find(m_url);
+        if (it != inFlight().end() && it->second == this)
+            inFlight().erase(it);
+    }
+
+    std::string m_url;
     std::string m_archive;
+    std::vector<MonsterSprite*> m_sprites;  // retained
 };
 
 // The slot of a sheet ("ms1001_yd_01.plist" → "yd_01") and the delay of its frames.
@@ -191,7 +227,12 @@ void MonsterSprite::showPlaceholder() {
 
 void MonsterSprite::requestArchive(const std::string& archivePath) {
     std::string url = CCGameTools::getInstance()->getRootUrl() + archivePath;
-    ArchiveWait* wait = new ArchiveWait(this, archivePath);
+    if (ArchiveWait* waiting = ArchiveWait::find(url)) {
+        waiting->add(this);
+        return;
+    }
+    ArchiveWait* wait = new ArchiveWait(url, archivePath);
+    wait->add(this);
     CCHttpRequest* request = new CCHttpRequest();
     request->setRequestType(CCHttpRequest::kHttpDownload);
     request->setUrl(url.c_str());

@@ -80,7 +80,7 @@ CCHttpClient::CCHttpClient()
       m_received(0),
       m_expected(0),
       m_outstanding(0),
-      m_scheduled(false) {}
+      m_waitAFrame(false) {}
 
 CCHttpClient::~CCHttpClient() {
     stopAndDrop();
@@ -106,11 +106,31 @@ void CCHttpClient::stopAndDrop() {
     m_results.clear();
     m_kept.clear();
     m_outstanding = 0;
-    if (m_scheduled) {
-        CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
-            schedule_selector(CCHttpClient::dispatchResponseCallbacks), this);
-        m_scheduled = false;
+    setDispatching(false);
+}
+
+// The dispatcher is one of the engine's own per-frame services, like the action manager: an
+// update at system priority. Whoever clears what the game scheduled (a test's fresh state)
+// leaves it running, so responses still owed are handed out. Scheduling it again is harmless,
+// so each send asks for it and no flag of ours can say it runs when the scheduler has dropped
+// it (as the director's end does).
+void CCHttpClient::setDispatching(bool on) {
+    CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+    if (on)
+        scheduler->scheduleUpdateForTarget(this, kCCPrioritySystem, false);
+    else
+        scheduler->unscheduleUpdateForTarget(this);
+}
+
+// A response is handed out no earlier than the frame after the one its wait began in, as an
+// engine timer would: by then the autorelease pool has let go of whatever the sending frame
+// dropped, so a callback can tell whether anybody still holds what it is about to fill.
+void CCHttpClient::update(float dt) {
+    if (m_waitAFrame) {
+        m_waitAFrame = false;
+        return;
     }
+    dispatchResponseCallbacks(dt);
 }
 
 void CCHttpClient::send(CCHttpRequest* request) {
@@ -121,12 +141,9 @@ void CCHttpClient::send(CCHttpRequest* request) {
         m_kept.push_back(request);
     else
         queueJob(request);
-    ++m_outstanding;
-    if (!m_scheduled) {
-        CCDirector::sharedDirector()->getScheduler()->scheduleSelector(
-            schedule_selector(CCHttpClient::dispatchResponseCallbacks), this, 0, false);
-        m_scheduled = true;
-    }
+    if (m_outstanding++ == 0)
+        m_waitAFrame = true;
+    setDispatching(true);
 }
 
 void CCHttpClient::queueJob(CCHttpRequest* request) {
@@ -319,12 +336,8 @@ void CCHttpClient::dispatchResponseCallbacks(float) {
     if (!takeResult(&result))
         return;
     retain();  // a callback may destroy the shared instance
-    --m_outstanding;
-    if (m_outstanding <= 0 && m_scheduled) {
-        CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
-            schedule_selector(CCHttpClient::dispatchResponseCallbacks), this);
-        m_scheduled = false;
-    }
+    if (--m_outstanding <= 0)
+        setDispatching(false);
     dispatch(result);
     release();
 }

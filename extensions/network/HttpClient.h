@@ -100,6 +100,8 @@ public:
 
     // The dispatcher, scheduled while responses are outstanding: one response per call.
     void dispatchResponseCallbacks(float dt);
+    // The scheduler's per-frame call while responses are outstanding: the dispatcher.
+    virtual void update(float dt);
 
 private:
     CCHttpClient();
@@ -131,6 +133,7 @@ private:
     void dispatch(Result& result);
     void saveDownload(CCHttpResponse* response, const std::string& url);
     void stopAndDrop();
+    void setDispatching(bool on);
     static int onTransferProgress(void* client, long long expected, long long received, long long,
                                   long long);
 
@@ -151,7 +154,7 @@ private:
 
     std::deque<CCHttpRequest*> m_kept;  // main thread: requests the tap answers
     int m_outstanding;                  // main thread: sent and not yet dispatched
-    bool m_scheduled;
+    bool m_waitAFrame;  // main thread: the dispatcher's first frame after it had nothing owed
 };
 
 }  // namespace extension

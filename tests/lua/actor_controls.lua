@@ -6,14 +6,7 @@ local t = require "testkit"
 local data = debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") .. "/data/actors"
 local cache = FileTools:sharedFileTools():getDownloadDir()
 
-local function copyFile(from, to)
-    local i = assert(io.open(from, "rb"))
-    local bytes = i:read("*a")
-    i:close()
-    local o = assert(io.open(to, "wb"))
-    o:write(bytes)
-    o:close()
-end
+local copyFile = require("support.files").copy
 
 -- The pad's images and the placeholder figure are the game's files, found in the cache.
 os.execute("mkdir -p '" .. cache .. "/Login' '" .. cache .. "/local/bz'")

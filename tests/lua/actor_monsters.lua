@@ -9,14 +9,7 @@ local files = CCFileUtils:sharedFileUtils()
 local frames = CCSpriteFrameCache:sharedSpriteFrameCache()
 local TAG = 198875
 
-local function copyFile(from, to)
-    local i = assert(io.open(from, "rb"))
-    local bytes = i:read("*a")
-    i:close()
-    local o = assert(io.open(to, "wb"))
-    o:write(bytes)
-    o:close()
-end
+local copyFile = require("support.files").copy
 
 local function logged(part)
     for _, l in ipairs(t.log()) do

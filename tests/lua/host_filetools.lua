@@ -1,13 +1,7 @@
 -- FileTools and CCResourceFileData as the scripts see them.
 local t = require "testkit"
 
-local function readAll(path)
-    local f = io.open(path, "rb")
-    if not f then return nil end
-    local s = f:read("*a")
-    f:close()
-    return s
-end
+local readAll = require("support.files").read
 
 t.test("the download cache lives in the caches directory", function()
     local ft = FileTools:sharedFileTools()

@@ -4,14 +4,7 @@
 local t = require "testkit"
 
 
-local function copyFile(from, to)
-    local i = assert(io.open(from, "rb"))
-    local bytes = i:read("*a")
-    i:close()
-    local o = assert(io.open(to, "wb"))
-    o:write(bytes)
-    o:close()
-end
+local copyFile = require("support.files").copy
 
 local function near(a, b) return math.abs(a - b) < 0.01 end
 

@@ -343,6 +343,34 @@ TEST_F(HttpClientTest, OneResponsePerFrameInOrder) {
     EXPECT_EQ(m_receiver->seen[2].tag, "third");
 }
 
+// The dispatcher outlives a clearing of what the game scheduled (a test's fresh state), and a
+// send after the scheduler was cleared whole (the director's end) starts it again; owed
+// responses come first, in order.
+TEST_F(HttpClientTest, OwedResponsesOutliveAClearedScheduler) {
+    CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+    sendAndRelease(request(CCHttpRequest::kHttpGet, "/img/a.png", "kept"));
+    scheduler->unscheduleAllWithMinPriority(kCCPriorityNonSystemMin);
+    frameUntil(1);
+    EXPECT_EQ(m_receiver->seen[0].tag, "kept");
+
+    sendAndRelease(request(CCHttpRequest::kHttpGet, "/img/a.png", "owed"));
+    scheduler->unscheduleAll();
+    CCHttpClient* client = CCHttpClient::getInstance();
+    for (int i = 0; i < 2000 && client->readyResponseCount() < 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 5; ++i)
+        scheduler->update(1.0f / 60);
+    EXPECT_EQ(m_receiver->seen.size(), 1u) << "nothing dispatches while the scheduler holds none";
+    sendAndRelease(request(CCHttpRequest::kHttpGet, "/img/a.png", "later"));
+    frameUntil(3);
+    ASSERT_EQ(m_receiver->seen.size(), 3u);
+    EXPECT_EQ(m_receiver->seen[1].tag, "owed");
+    EXPECT_EQ(m_receiver->seen[2].tag, "later");
+    // The engine's own per-frame service comes back for the rest of the suite.
+    scheduler->scheduleUpdateForTarget(CCDirector::sharedDirector()->getActionManager(),
+                                       kCCPrioritySystem, false);
+}
+
 TEST_F(HttpClientTest, ReadTimeoutBoundsTheTransfer) {
     get("/_dev/fault?path=/img/a.png&delay=3000");
     CCHttpClient::getInstance()->setTimeoutForRead(1);
