@@ -130,6 +130,12 @@ local function wanderer(x, y, kind)
     return stage(w, x, y)
 end
 
+-- The bundle ships scene scripts of its own under the same names, and its root is searched
+-- ahead of the download cache; that first entry goes while this file runs, so the scripts
+-- written into the cache below are the ones found (the bundle stays on the path after the cache).
+local bundleRoot = FileTools:sharedFileTools():getBuddle()
+files:removeSearchPath(bundleRoot)
+
 local function writeScript(path, body)
     os.execute("mkdir -p '" .. cache .. "/scripts_release/scene'")
     local o = assert(io.open(cache .. "/" .. path, "wb"))
@@ -214,3 +220,5 @@ t.test("a wanderer without a target never changes its animation", function()
     t.eq(w:isFlipX(), flip)
     t.eq(w:getActionState(), 0)
 end)
+
+files:addSearchPath(bundleRoot)

@@ -14,6 +14,7 @@ local net = require "app.net"
 local chat = require "app.chat"
 local inventory = require "app.inventory"
 local steer = require "app.steer"
+local creatures = require "app.creatures"
 
 local M = {}
 M.name = "app.map"
@@ -167,6 +168,8 @@ function M.createScene(link)
             CCMoveBy:create(2.5, ccp(96, 0)), CCMoveBy:create(2.5, ccp(-96, 0)))))
     end
     M.current.wanderer = wanderer
+    local herd = creatures.create(world, map, walker)
+    M.current.creatures = herd
 
     -- A tap on open ground walks the hero there (a drag pans the moor instead).
     local tapFrom
@@ -279,6 +282,7 @@ function M.createScene(link)
     local entry = scheduler:scheduleScriptFunc(function(dt)
         link:poll(dt)
         steer.update(controls, walker, dt)
+        creatures.update(herd, dt)
     end, 0, false)
     scene:registerScriptHandler(function(event)
         if event == "enterTransitionFinish" then

@@ -3,6 +3,7 @@
 --
 --   local demo = require "support.demo"
 --   demo.useServer(port, httpPort)          -- the dev server the game talks to by default
+--   local host, port, httpPort = demo.startServer()   -- t.devserver(), then useServer
 --   local layer = demo.startGame()          -- the title layer; (gamePort, firstVisit)
 --   local current = demo.enterMap()         -- map.current, once the map scene runs
 --   demo.tapNode(node) ; demo.menuItem(layer, tag, i) ; demo.hasLine(pattern)
@@ -20,6 +21,12 @@ local M = {}
 
 function M.useServer(port, httpPort)
     M.port, M.httpPort = port, httpPort
+end
+
+function M.startServer(options)
+    local host, port, httpPort = t.devserver(options)
+    M.useServer(port, httpPort)
+    return host, port, httpPort
 end
 
 function M.waitUntil(fn, frames)
