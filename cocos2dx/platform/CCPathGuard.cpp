@@ -291,6 +291,9 @@ int CCPathGuard::Directory::folder(const std::string& path) {
 }
 
 bool CCPathGuard::Directory::makeDirectory(const std::string& name, mode_t mode) {
+    // "./" names the root, which exists (an archive may list it).
+    if (isPlainRelativeName(name) && parts(name).empty())
+        return folder("") >= 0;
     std::string parent, leaf;
     if (!split(name, &parent, &leaf))
         return false;

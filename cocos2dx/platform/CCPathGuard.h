@@ -74,8 +74,8 @@ public:
         // False when the root could not be opened as a directory.
         bool isOpen() const { return m_root >= 0; }
         // Creates the folder `name` ("a/b" or "a/b/") with exactly `mode`, whatever the
-        // process's file-creation mask; its parent must exist. An existing folder is accepted
-        // as it is.
+        // process's file-creation mask; its parent must exist. An existing folder ("./", the
+        // root, included) is accepted as it is.
         bool makeDirectory(const std::string& name, mode_t mode);
         // Opens the file `name` for writing; `flags` as for openForWrite above. The file is
         // created with `mode` (less the file-creation mask) when missing.

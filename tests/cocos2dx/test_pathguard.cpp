@@ -213,6 +213,7 @@ TEST_F(PathGuard, HeldDirectoryWritesFoldersAndFilesBelowARootReachedThroughALin
         ASSERT_TRUE(dir.makeDirectory("made/deeper", 0777));
         ASSERT_TRUE(dir.makeDirectory("./made//deeper/", 0777)) << "an existing folder is fine";
         ASSERT_TRUE(dir.makeDirectory("dir/", 0777));
+        ASSERT_TRUE(dir.makeDirectory("./", 0777)) << "the root itself";
         EXPECT_EQ(fs::status(m_root + "/made/deeper").permissions(), fs::perms::all)
             << "the mode as asked, whatever the file-creation mask";
         EXPECT_EQ(fs::status(m_root + "/dir").permissions() & fs::perms::others_write,
