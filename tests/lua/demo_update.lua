@@ -1,7 +1,8 @@
 -- The bundled game's update check at start, against the dev server's update service: the
 -- update scene's bar fills, then the title shows the greeting module and the localized text the
--- update brought; the next start finds nothing new; a cut download, a damaged archive and a
--- missing server leave the game on the files at hand with a notice.
+-- update brought; the next start finds nothing new; a cut download, a damaged archive, an update
+-- for a newer game, a missing archive and a missing server leave the game on the files at hand
+-- with a notice.
 local t = require "testkit"
 
 local config = require "app.config"
@@ -181,27 +182,42 @@ t.test("a download cut half-way: the files at hand and a notice; the next start 
     t.ok(not exists(dataDir .. "1.0.1.zip"), "the archive is gone")
 end)
 
-t.test("a damaged archive: nothing installed, the files at hand and a notice", function()
-    freshInstall()
+-- Updates that cannot be installed, each from a version file and an archive of the test's own.
+local broken = {
+    { what = "a damaged archive", archive = "PK\3\4 this is no archive",
+      notice = "The update archive is damaged" },
+    { what = "an update for a newer game", bundleVersion = "99", archive = "",
+      notice = "The update needs a newer version of the game" },
+    { what = "an archive the server does not have", notice = "The update could not be downloaded" },
+}
+t.test("updates that cannot be installed: nothing installed, the files at hand, a notice", function()
     local root = os.tmpname()
     os.remove(root)
     os.execute("mkdir -p '" .. root .. "/update'")
     local _, port, httpPort = t.devserver { httpRoot = root }
-    local f = assert(io.open(root .. "/update/version.json", "wb"))
-    f:write('{"code":0,"data":[{"bundleVersion":"0","bundleFileUrl":"","resourceVersion":"1.0.1",' ..
-        '"resourceFileUrl":"http://127.0.0.1:' .. httpPort .. '/update/1.0.1.zip"}]}')
-    f:close()
-    f = assert(io.open(root .. "/update/1.0.1.zip", "wb"))
-    f:write("PK\3\4 this is no archive")
-    f:close()
-    local run = startGame(port, httpPort)
-    followUpdate(run)
-    t.eq(run.phase, "failed", "the update failed")
-    t.ok(t.waitUntil(titleRunning, 10, "the title"), "the title comes anyway")
-    t.eq(subtitle(), SHIPPED_SUBTITLE, "with the shipped greeting")
-    t.waitUntil(function() return notices() ~= "" end, 30, "the notice")
-    t.eq(notices(), "The update archive is damaged" .. GOING_ON, "the notice")
-    t.eq(CCUserDefault:sharedUserDefault():getStringForKey("current-version-code"), "", "nothing recorded")
+    for _, case in ipairs(broken) do
+        freshInstall()
+        local f = assert(io.open(root .. "/update/version.json", "wb"))
+        f:write('{"code":0,"data":[{"bundleVersion":"' .. (case.bundleVersion or "0") ..
+            '","bundleFileUrl":"","resourceVersion":"1.0.1",' ..
+            '"resourceFileUrl":"http://127.0.0.1:' .. httpPort .. '/update/1.0.1.zip"}]}')
+        f:close()
+        os.remove(root .. "/update/1.0.1.zip")
+        if case.archive then
+            f = assert(io.open(root .. "/update/1.0.1.zip", "wb"))
+            f:write(case.archive)
+            f:close()
+        end
+        local run = startGame(port, httpPort)
+        followUpdate(run)
+        t.eq(run.phase, "failed", case.what .. ": the update failed")
+        t.ok(t.waitUntil(titleRunning, 10, "the title"), case.what .. ": the title comes anyway")
+        t.eq(subtitle(), SHIPPED_SUBTITLE, case.what .. ": with the shipped greeting")
+        t.waitUntil(function() return notices() ~= "" end, 30, "the notice")
+        t.eq(notices(), case.notice .. GOING_ON, case.what .. ": the notice")
+        t.eq(CCUserDefault:sharedUserDefault():getStringForKey("current-version-code"), "",
+            case.what .. ": nothing recorded")
+    end
     os.execute("rm -rf '" .. root .. "'")
 end)
 
