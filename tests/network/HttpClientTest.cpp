@@ -122,6 +122,7 @@ protected:
     }
     void TearDown() override {
         CCHttpClient::destroyInstance();
+        CCHttpClient::setTap(nullptr);
         CCHttpClient::setDownloadPathResolver(nullptr);
         CCLogSetSink(nullptr);
         m_receiver->release();
@@ -477,3 +478,100 @@ TEST(HttpResponseTest, HeaderLookupAndBoundedData) {
 }
 
 }  // namespace
+
+// A developer tool's tap: it sees each request and each response as handed out, and what it
+// keeps off the network it answers itself, one response a frame, in order.
+class ScriptedTap : public CCHttpClientTap {
+public:
+    bool requested(CCHttpRequest* request) override {
+        std::string url = request->getUrl();
+        requests.push_back(url);
+        return url.find("/kept/") != std::string::npos;
+    }
+    bool answer(CCHttpRequest* request, CCHttpDelivery* out) override {
+        ++asked;
+        if (holdBack > 0) {
+            --holdBack;
+            return false;
+        }
+        std::string url = request->getUrl();
+        out->succeed = true;
+        out->code = 200;
+        std::string body = "answer for " + url.substr(url.rfind('/') + 1);
+        out->body.assign(body.begin(), body.end());
+        std::string header = "HTTP/1.1 200 OK\r\nContent-Type: text/x-tap\r\n\r\n";
+        out->header.assign(header.begin(), header.end());
+        return true;
+    }
+    bool progress(const CCHttpRequest*, double* received, double* expected) override {
+        *received = 3;
+        *expected = 4;
+        return true;
+    }
+    void progressed(const CCHttpRequest*, double, double) override {}
+    void delivered(CCHttpRequest* request, const CCHttpDelivery& delivery) override {
+        delivered_.push_back(std::string(request->getUrl()) + " " + std::to_string(delivery.code) +
+                             " " + std::string(delivery.body.begin(), delivery.body.end()));
+    }
+    std::vector<std::string> requests;
+    std::vector<std::string> delivered_;
+    int asked = 0;
+    int holdBack = 0;
+};
+
+TEST_F(HttpClientTest, ATapSeesEveryExchangeAndAnswersWhatItKeeps) {
+    ScriptedTap tap;
+    CCHttpClient::setTap(&tap);
+    // From the network: seen at send and at delivery, the body as it came.
+    Seen real = fetch(CCHttpRequest::kHttpGet, "/img/a.png");
+    EXPECT_EQ(real.data, "PNGDATA-1234");
+    ASSERT_EQ(tap.delivered_.size(), 1u);
+    EXPECT_EQ(tap.delivered_[0], s_server->httpBase() + "/img/a.png 200 PNGDATA-1234");
+
+    // Kept: answered by the tap once it is ready, a download saved from the answer's bytes.
+    tap.holdBack = 2;
+    CCHttpRequest* kept = request(CCHttpRequest::kHttpGet, "/kept/one");
+    CCHttpClient::getInstance()->send(kept);
+    sendAndRelease(request(CCHttpRequest::kHttpDownload, "/kept/two.png"));
+    double received = 0, expected = 0;
+    EXPECT_TRUE(CCHttpClient::getInstance()->getTransferProgress(kept, &received, &expected));
+    EXPECT_EQ(received, 3);
+    EXPECT_EQ(expected, 4);
+    kept->release();
+    size_t before = m_receiver->seen.size();
+    for (int frame = 0; frame < 10 && tap.asked < 2; ++frame)
+        CCDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
+    ASSERT_EQ(tap.asked, 2);
+    EXPECT_EQ(m_receiver->seen.size(), before) << "nothing handed out while the tap holds back";
+    CCDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
+    ASSERT_EQ(m_receiver->seen.size(), before + 1) << "then one response a frame";
+    EXPECT_EQ(m_receiver->seen.back().data, "answer for one");
+    EXPECT_EQ(m_receiver->seen.back().contentType, "text/x-tap");
+    frameUntil(before + 2);
+    EXPECT_TRUE(m_receiver->seen.back().downloadSucceed);
+    EXPECT_EQ(readAll(m_cache + "/two.png"), "answer for two.png");
+    EXPECT_EQ(tap.delivered_.size(), 3u) << "its own answers are delivered through it too";
+
+    // Nothing kept reached the server.
+    CCHttpClient::setTap(nullptr);
+    get("/_dev/hits?path=/kept/one");
+    EXPECT_EQ(m_receiver->seen.back().data, "0\n");
+    get("/_dev/hits?path=/kept/two.png");
+    EXPECT_EQ(m_receiver->seen.back().data, "0\n");
+}
+
+TEST_F(HttpClientTest, DestroyInstanceReleasesTheRequestsATapKeeps) {
+    ScriptedTap tap;
+    tap.holdBack = 1000;
+    CCHttpClient::setTap(&tap);
+    CCHttpRequest* kept = request(CCHttpRequest::kHttpGet, "/kept/never");
+    CCHttpClient::getInstance()->send(kept);
+    for (int frame = 0; frame < 3; ++frame)
+        CCDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
+    EXPECT_EQ(kept->retainCount(), 2u);
+    CCHttpClient::destroyInstance();
+    CCHttpClient::setTap(nullptr);
+    EXPECT_EQ(kept->retainCount(), 1u) << "released without its callbacks";
+    EXPECT_TRUE(m_receiver->seen.empty());
+    kept->release();
+}
