@@ -1,8 +1,9 @@
 // Argument-list forms of the engine's create functions, as C++ callers write them with a
 // null-terminated list: CCSequence:create(a1, a2, ...), CCSpawn:create(a1, a2, ...),
-// CCMenu:create(item1, item2, ...) and CCArray:create(o1, o2, ...). The entries are gathered
-// into an array and built as the declared array forms build them. A call whose first entry is
-// no list entry (an array, or nothing at all) goes to the declared forms as it is.
+// CCMenu:create(item1, item2, ...), CCMenuItemToggle:create(item1, item2, ...) and
+// CCArray:create(o1, o2, ...). The entries are gathered into an array and built as the declared
+// array forms build them. A call whose first entry is no list entry (an array, or nothing at
+// all) goes to the declared forms as it is.
 //
 // Nils: nils at the end of the list are dropped (the C++ list's closing NULL, carried over by
 // scripts written from C++ code); a nil with entries after it is refused with an error, since
@@ -20,6 +21,15 @@ namespace {
 
 CCArray* theArray(CCArray* entries) {
     return entries;
+}
+
+// A toggle showing the first item, the others to switch through.
+CCMenuItemToggle* toggleOf(CCArray* items) {
+    CCMenuItemToggle* toggle =
+        CCMenuItemToggle::create(static_cast<CCMenuItem*>(items->objectAtIndex(0)));
+    for (unsigned int i = 1; toggle && i < items->count(); ++i)
+        toggle->addSubItem(static_cast<CCMenuItem*>(items->objectAtIndex(i)));
+    return toggle;
 }
 
 // The entry at index i as the engine object it is, or null when it is not one of the list's
@@ -72,6 +82,11 @@ int menuFromList(lua_State* L) {
     return createFromList<CCMenuItem, CCMenu, &CCMenu::createWithArray>(L, "CCMenu", "CCMenuItem");
 }
 
+int toggleFromList(lua_State* L) {
+    return createFromList<CCMenuItem, CCMenuItemToggle, &toggleOf>(L, "CCMenuItemToggle",
+                                                                   "CCMenuItem");
+}
+
 int arrayFromList(lua_State* L) {
     return createFromList<CCObject, CCArray, &theArray>(L, "CCArray", "CCObject");
 }
@@ -82,6 +97,7 @@ void register_list_forms(lua_State* L) {
     luaPrependForm(L, "CCSequence", "create", sequenceFromList);
     luaPrependForm(L, "CCSpawn", "create", spawnFromList);
     luaPrependForm(L, "CCMenu", "create", menuFromList);
+    luaPrependForm(L, "CCMenuItemToggle", "create", toggleFromList);
     luaPrependForm(L, "CCArray", "create", arrayFromList);
 }
 
