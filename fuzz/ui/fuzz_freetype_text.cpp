@@ -5,6 +5,11 @@
 // component above alpha) — or be refused as empty or too large.
 //
 // Input: font, size, flags, box width, box height, stroke, shadow offset, then the text.
+//
+// The work per input grows with the pixels drawn (every plane is composed and blurred whole),
+// so sizes are kept small: fonts up to 16 points, boxes up to 63 points a side, strokes up to
+// 7.5 pixels and texts up to 64 bytes. Wrapping, clipping, alignment, fallback fonts, strokes
+// and shadows are all reached at these sizes.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +36,8 @@ const char* const kFonts[] = {
     "WenQuanYi Micro Hei",
 };
 
+const size_t kMaxText = 64;
+
 void check(bool condition) {
     if (!condition)
         abort();
@@ -39,25 +46,25 @@ void check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 8 || size > 2048)
+    if (size < 8 || size > 8 + kMaxText)
         return 0;
     bmfuzz::Input in(data, size);
     CCTextRenderRequest request;
     request.fontName = kFonts[in.byte() % (sizeof(kFonts) / sizeof(kFonts[0]))];
-    request.fontSize = static_cast<float>(in.byte() % 64) + (in.byte() % 4) * 0.25f;
+    request.fontSize = static_cast<float>(in.byte() % 16) + (in.byte() % 4) * 0.25f;
     uint8_t flags = in.byte();
-    request.dimensions = CCSizeMake(in.byte(), (flags & 0x80) ? in.byte() : 0);
+    request.dimensions = CCSizeMake(in.byte() % 64, (flags & 0x80) ? in.byte() % 64 : 0);
     request.hAlignment = static_cast<CCTextAlignment>(flags % 3);
     request.vAlignment = static_cast<CCVerticalTextAlignment>((flags / 3) % 3);
     request.strokeEnabled = flags & 0x10;
-    request.strokeSize = (in.byte() % 32) * 0.5f;
+    request.strokeSize = (in.byte() % 16) * 0.5f;
     request.shadowEnabled = flags & 0x20;
     uint8_t shadow = in.byte();
     request.shadowOffset = CCSizeMake((shadow & 0x0F) - 8.0f, (shadow >> 4) - 8.0f);
     request.shadowBlur = (flags & 0x40) ? 2.0f : 0.0f;
     request.shadowOpacity = 0.75f;
     request.fillColor = ccc3(255, 200, 40);
-    request.text = in.rest();
+    request.text = in.rest().substr(0, kMaxText);
 
     CCTextMeasurer* measurer = CCTextMeasurer::shared();
     float width = measurer->measure(request.fontName, request.fontSize, request.text);
