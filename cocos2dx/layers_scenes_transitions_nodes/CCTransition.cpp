@@ -537,13 +537,14 @@ void CCTransitionCrossFade::onEnter() {
         snapshot->setPosition(ccp(size.width / 2, size.height / 2));
         addChild(snapshot, 1, kSceneSnapshot);
     }
-    CCSprite* shown = snapshot ? snapshot->getSprite() : nullptr;
+    // The snapshot is looked up at each step: it leaves with the transition's children.
+    auto fade = [this](float p) {
+        CCNode* shown = getChildByTag(kSceneSnapshot);
+        if (shown)
+            static_cast<CCRenderTexture*>(shown)->getSprite()->setOpacity((GLubyte)(255 * (1 - p)));
+    };
     runAction(CCSequence::create(
-        TransitionProgress::create(m_fDuration,
-                                   [shown](float p) {
-                                       if (shown)
-                                           shown->setOpacity((GLubyte)(255 * (1 - p)));
-                                   }),
+        TransitionProgress::create(m_fDuration, fade),
         CCCallFunc::create(this, callfunc_selector(CCTransitionScene::finish)), NULL));
 }
 
