@@ -178,9 +178,10 @@ void CCTableView::insertCellAtIndex(unsigned int idx) {
     m_indices.swap(shifted);
     updateCellPositions();
     updateContentSize();
+    // Every cell is placed again: besides the ones that move a slot on, a top-down table
+    // measures from its top, which the taller content moved.
     for (CCTableViewCell* cell : m_cellsUsed)
-        if (cell->getIdx() >= idx)
-            setIndexForCell(cell->getIdx() + 1, cell);
+        setIndexForCell(cell->getIdx() >= idx ? cell->getIdx() + 1 : cell->getIdx(), cell);
     CCTableViewCell* cell = cellFromSource(idx);
     if (cell) {
         setIndexForCell(idx, cell);
@@ -204,8 +205,7 @@ void CCTableView::removeCellAtIndex(unsigned int idx) {
     updateCellPositions();
     updateContentSize();
     for (CCTableViewCell* cell : m_cellsUsed)
-        if (cell->getIdx() > idx)
-            setIndexForCell(cell->getIdx() - 1, cell);
+        setIndexForCell(cell->getIdx() > idx ? cell->getIdx() - 1 : cell->getIdx(), cell);
     scrollViewDidScroll(this);
 }
 

@@ -214,3 +214,47 @@ w.test("an offset set during an animated scroll wins over the animation", functi
     t.eq(tv:getContentOffset().y, caught - 10, "the finger holds it")
     t.touch("cancelled", 1, 250, 290)
 end)
+
+w.test("insert and remove keep every visible cell at its slot, whichever the fill order", function()
+    for _, order in ipairs({ kCCTableViewFillTopDown, kCCTableViewFillBottomUp }) do
+        local rows = 6
+        local tv = CCTableView:create(CCSizeMake(300, 150))
+        tv:registerScriptHandler(function() return rows end, CCTableView.kNumberOfCellsInTableView)
+        tv:registerScriptHandler(function(_, idx) return 300, 30 + 10 * (idx % 3) end,
+            CCTableView.kTableCellSizeForIndex)
+        tv:registerScriptHandler(function(view) return view:dequeueCell() or CCTableViewCell:create() end,
+            CCTableView.kTableCellSizeAtIndex)
+        tv:setVerticalFillOrder(order)
+        w.scene():addChild(tv)
+        tv:reloadData()
+        local name = order == kCCTableViewFillTopDown and "top-down" or "bottom-up"
+        -- Where a cell of index i belongs: the sizes before it, from the top or the bottom.
+        local function check(what)
+            local height = tv:getContainer():getContentSize().height
+            local start, shown = 0, 0
+            for i = 0, rows - 1 do
+                local size = 30 + 10 * (i % 3)
+                local cell = tv:cellAtIndex(i)
+                local y = order == kCCTableViewFillTopDown and height - start - size or start
+                if cell then
+                    t.eq(cell:getPositionY(), y, string.format("%s, %s: row %d", name, what, i))
+                    shown = shown + 1
+                end
+                start = start + size
+            end
+            t.eq(shown, tv:usedCellCount(), name .. ", " .. what .. ": every cell in use has a row")
+            t.ok(shown >= 3, name .. ", " .. what .. ": rows on show, " .. shown)
+        end
+        check("at first")
+        rows = 7
+        tv:insertCellAtIndex(6)
+        check("a row added at the end")
+        rows = 8
+        tv:insertCellAtIndex(3)
+        check("a row added in the middle")
+        rows = 7
+        tv:removeCellAtIndex(0)
+        check("the first row removed")
+        tv:removeFromParentAndCleanup(true)
+    end
+end)

@@ -203,12 +203,15 @@ local function showMarker(state)
     end
 end
 
--- Reloads the table and puts its content at offset y, kept inside the bounds.
-local function reload(state, y)
-    local tv = state.table
-    tv:reloadData()
+-- Puts the table's content at offset y, kept inside the bounds.
+local function place(tv, y)
     y = math.max(tv:minContainerOffset().y, math.min(newestOffset(tv), y))
     tv:setContentOffset(ccp(0, y))
+end
+
+local function reload(state, y)
+    state.table:reloadData()
+    place(state.table, y)
 end
 
 -- A word on a tab at the top of the lines for a moment and a half.
@@ -257,18 +260,40 @@ local function add(panel, speaker, text, mine)
     -- The player's own line brings the view to the newest, as after any send.
     local following = mine or atNewest(tv)
     local y = tv:getContentOffset().y
-    state.lines[#state.lines + 1] = line
-    while #state.lines > M.HISTORY do table.remove(state.lines, 1) end
-    if following then
-        state.shown = math.min(#state.lines, M.PAGE)
+    -- A full history lets its oldest line go, and its row when that is on show. Rows taken
+    -- from the top leave the others where they are.
+    if #state.lines >= M.HISTORY then
+        table.remove(state.lines, 1)
+        if state.shown > #state.lines then
+            state.shown = #state.lines
+            tv:removeCellAtIndex(0)
+        end
+    end
+    if following and state.shown > M.PAGE then
+        -- At the newest the table keeps to the newest PAGE lines: older ones brought in by
+        -- flings go at once.
+        state.lines[#state.lines + 1] = line
+        state.shown = M.PAGE
         state.unseen = 0
         reload(state, newestOffset(tv))
+        showMarker(state)
+        return
+    end
+    if following and state.shown == M.PAGE then
+        state.shown = state.shown - 1
+        tv:removeCellAtIndex(0)
+    end
+    state.lines[#state.lines + 1] = line
+    state.shown = state.shown + 1
+    tv:insertCellAtIndex(state.shown - 1)
+    if following then
+        state.unseen = 0
+        place(tv, newestOffset(tv))
     else
-        -- A row added below moves the rows on show up by its height: move the content back
-        -- down by as much. Lines dropped from the top of the history do not move the others.
-        state.shown = math.min(#state.lines, state.shown + 1)
+        -- The row added below moved the rows on show up by its height: the content goes back
+        -- down by as much, so the lines being read stay in place.
         state.unseen = state.unseen + 1
-        reload(state, y - heightOf(line))
+        place(tv, y - heightOf(line))
     end
     showMarker(state)
 end
