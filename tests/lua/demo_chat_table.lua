@@ -238,3 +238,44 @@ t.test("a link opens only while its row shows in the table's window", function()
     end
     GameUtils.openURL = real
 end)
+
+t.test("a full history lets its oldest line go without moving the lines being read", function()
+    local history, page = chat.HISTORY, chat.PAGE
+    chat.HISTORY, chat.PAGE = 12, 5
+    local panel = chat.create({ send = function() return true end })
+    panel:setPosition(ccp(100, 100))
+    CCDirector:sharedDirector():getRunningScene():addChild(panel)
+    local function relay(text)
+        local p = ProtocolPacket:new(); p:type(9); p:writeInt(4); p:writeString(text)
+        chat.receive(panel, p)
+        p:release()
+    end
+    for i = 1, 12 do relay(string.format("line %02d", i)) end
+    t.eq(chat.shown(panel), 5, "at the newest the table keeps to the newest five")
+    -- Flings past the oldest line on show bring the rest in.
+    local view = viewRect(panel)
+    for _ = 1, 3 do
+        fling(view:getMidX(), view:getMaxY() - 10, -30, 4)
+        t.step(150)
+    end
+    t.eq(chat.shown(panel), 12, "the whole history on show")
+    t.ok(onShow(panel, 1), "at the start of the history")
+    -- Three rows on, the first line is out of sight above the view.
+    local tv = chat.tableOf(panel)
+    tv:setContentOffset(ccp(0, tv:getContentOffset().y + 3 * chat.ROW_H))
+    t.ok(not onShow(panel, 1) and onShow(panel, 5), "lines 05 and after are being read")
+    local y = bottomOf(panel, 5)
+    relay("line 13")
+    local lines = chat.lines(panel)
+    t.eq(#lines, 12, "the history stays at its size")
+    t.eq(lines[1], "Wanderer 4: line 02", "its oldest line went")
+    t.eq(chat.shown(panel), 12, "and its row")
+    t.ok(math.abs(bottomOf(panel, 4) - y) < 0.5, "line 05 stays where it was read")
+    -- Back at the newest, a line leaves the newest five in the table.
+    tv:setContentOffset(ccp(0, 0))
+    relay("line 14")
+    t.eq(chat.shown(panel), 5, "the newest five again")
+    t.ok(onShow(panel, 12), "the newest line is on show")
+    t.ok(not onShow(panel, 7), "the ones before the newest five are not")
+    chat.HISTORY, chat.PAGE = history, page
+end)
