@@ -87,13 +87,11 @@ local function markupOf(line)
         escape(line.speaker))
 end
 
--- The rows of a line: each a list of runs { text, colour, link address or nil }. A text that
--- is no markup (a stray "<" or "&") is laid out escaped, so it shows as it came and still wraps.
-local function rowsOf(line)
-    local layout = manager():getHtmlRichTexts(markupOf(line) .. line.text, M.WIDTH)
-    if layout:getLines() == 0 and line.text ~= "" then
-        layout = manager():getHtmlRichTexts(markupOf(line) .. escape(line.text), M.WIDTH)
-    end
+-- The rows of laid-out markup: each a list of runs { text, colour, link address or nil };
+-- nil when nothing was laid out (no valid markup, or none at all).
+local function layoutRows(markup)
+    local layout = manager():getHtmlRichTexts(markup, M.WIDTH)
+    if layout:getLines() == 0 then return nil end
     local plain = ccc3(PLAIN[1], PLAIN[2], PLAIN[3])
     local rows = {}
     for r = 0, layout:getLines() - 1 do
@@ -115,8 +113,17 @@ local function rowsOf(line)
         -- A break leaves an empty row behind it only when nothing follows on that row.
         if #runs > 0 or r < layout:getLines() - 1 then rows[#rows + 1] = runs end
     end
-    if #rows == 0 then rows[1] = {} end
     return rows
+end
+
+-- A text that is no markup (a stray "<" or "&") is laid out escaped, so it shows as it came
+-- and still wraps.
+local function rowsOfText(prefix, text)
+    return layoutRows(prefix .. text) or layoutRows(prefix .. escape(text)) or { {} }
+end
+
+local function rowsOf(line)
+    return rowsOfText(markupOf(line), line.text)
 end
 
 -- The width of a blank: a label's width leaves out its trailing blanks, the next run starts
@@ -356,7 +363,7 @@ local function createTable(state)
     local building
     local function setString(label, text)
         local line = building and building.markup == text and building or nil
-        layOut(label, line and line.rows or rowsOf({ speaker = "", text = text }), tv:getViewRect())
+        layOut(label, line and line.rows or rowsOfText("", text), tv:getViewRect())
     end
     tv:registerScriptHandler(function(view, idx)
         local line = lineAt(state, idx)
