@@ -65,8 +65,7 @@ CCGameTools::CCGameTools()
       m_completionHandler(0),
       m_finished(0),
       m_startMs(0),
-      m_finishedBytes(0),
-      m_ticking(false) {}
+      m_finishedBytes(0) {}
 
 CCGameTools::~CCGameTools() {
     for (auto& entry : m_waiting) {
@@ -538,11 +537,11 @@ void CCGameTools::beginDownload(int progressHandler, int completionHandler, bool
         m_progressHandler = m_completionHandler = 0;
         return;
     }
-    if (!m_ticking) {
-        CCDirector::sharedDirector()->getScheduler()->scheduleSelector(
-            schedule_selector(CCGameTools::batchTick), this, 0, false);
-        m_ticking = true;
-    }
+    // Asked of the scheduler each time, not remembered: whoever clears everything scheduled
+    // takes the tick with it, and the next batch must bring it back.
+    CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+    if (!scheduler->isScheduledForTarget(schedule_selector(CCGameTools::batchTick), this))
+        scheduler->scheduleSelector(schedule_selector(CCGameTools::batchTick), this, 0, false);
     for (CCHttpRequest* r : m_batchRequests)
         r->release();
     m_batchRequests.clear();
@@ -619,11 +618,8 @@ void CCGameTools::endBatch(bool succeeded) {
     m_batch.clear();
     m_progressHandler = 0;
     m_completionHandler = 0;
-    if (m_ticking) {
-        CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
-            schedule_selector(CCGameTools::batchTick), this);
-        m_ticking = false;
-    }
+    CCDirector::sharedDirector()->getScheduler()->unscheduleSelector(
+        schedule_selector(CCGameTools::batchTick), this);
     if (completion) {
         if (CCLuaStack* stack = scriptStack()) {
             stack->clean();

@@ -131,7 +131,6 @@ private:
     unsigned int m_finished;
     long long m_startMs;
     double m_finishedBytes;
-    bool m_ticking;
 };
 
 #endif

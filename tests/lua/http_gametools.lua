@@ -25,6 +25,8 @@ copyFile(heroPng, root .. "/img/icon.png")
 copyFile(heroPng, root .. "/img/masked.png")
 copyFile(heroPng, root .. "/img/batch1.png")
 copyFile(heroPng, root .. "/img/batch2.png")
+copyFile(heroPng, root .. "/img/batch3.png")
+copyFile(heroPng, root .. "/img/batch4.png")
 local _, _, httpPort = t.devserver { httpRoot = root }
 local base = "http://127.0.0.1:" .. tostring(httpPort)
 
@@ -134,6 +136,32 @@ t.test("batch downloads: available files are not queued, an empty batch complete
     t.ok(logged("download failed2222--" .. base .. "/img/absent.png"))
 end)
 
+
+-- These two run in file order: the first leaves its batch on the wire when the test's fresh
+-- state clears everything scheduled, the second must still see its progress.
+t.test("a batch still running when everything scheduled is cleared", function()
+    -- The file is held back so that the batch is still on the wire when the next test begins.
+    local switched
+    local r = CCHttpRequest:new()
+    r:setRequestType(CCHttpRequest.kHttpGet)
+    r:setUrl(base .. "/_dev/fault?path=/img/batch3.png&delay=500")
+    r:setResponseCallbackHandle(function() switched = true end)
+    CCHttpClient:getInstance():send(r)
+    r:release()
+    t.waitUntil(function() return switched end, 600, "the delay switch")
+    tools:addDownloadFile("img/batch3.png")
+    tools:beginDownload(function() end, function() end)
+    t.eq(tools:isNeedDownload(), true, "left on the wire")
+end)
+
+t.test("the next batch reports its progress again", function()
+    tools:addDownloadFile("img/batch4.png")
+    local fractions, done = 0, nil
+    tools:beginDownload(function() fractions = fractions + 1 end, function(ok) done = ok end)
+    t.waitUntil(function() return done ~= nil end, 5000, "the batch")
+    t.eq(done, true)
+    t.ok(fractions > 0, "progress reported after the scheduler was cleared")
+end)
 
 t.test("an animated sprite waits for its archive, then plays it and calls the handler", function()
     os.execute("mkdir -p '" .. root .. "/fx'")
