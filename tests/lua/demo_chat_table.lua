@@ -82,6 +82,14 @@ t.test("newest at the bottom; a fling shows older lines, past the oldest it brin
     local long = chat.labelOf(panel, 27):getParent():getContentSize().height
     t.ok(long >= 2 * chat.ROW_H, "a long line wraps onto a taller cell: " .. long)
     t.ok(not onShow(panel, n - 8), "older lines are above the view")
+    -- The table finds the cell under a point whatever the heights of the rows before it.
+    local tv = chat.tableOf(panel)
+    local edge = bottomOf(panel, 27)
+    for _, c in ipairs({ { edge + 3, 27 }, { math.min(edge + long, view:getMaxY()) - 3, 27 }, { edge - 3, 28 } }) do
+        local cell = tv:cellForTouch(view:getMidX(), c[1])
+        t.ok(cell ~= nil and cell == chat.labelOf(panel, c[2]):getParent(),
+            string.format("the cell at y %.0f is line %d's", c[1], c[2]))
+    end
     -- The newest line's text is drawn in the view: the speaker's colour left of its text.
     local found = 0
     for x = view:getMinX(), view:getMinX() + 60 do
@@ -135,7 +143,6 @@ t.test("newest at the bottom; a fling shows older lines, past the oldest it brin
         t.step(120)
     end
     t.ok(onShow(panel, n), "the newest line again")
-    local tv = chat.tableOf(panel)
     local alive = tv:usedCellCount() + tv:freedCellCount()
     t.ok(chat.cellsMade(panel) <= 10, "cells made for 30 lines: " .. chat.cellsMade(panel))
     t.ok(alive <= 10, "cells alive: " .. alive)
