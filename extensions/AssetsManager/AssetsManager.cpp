@@ -276,7 +276,15 @@ void AssetsManager::run(std::string storage) {
             return;
         }
         std::string archive = storage + entry.resourceVersion + ".zip";
-        if (!unpackArchive(storage, archive, &stopping)) {
+        bool damaged = false;
+        if (!unpackArchive(storage, archive, &stopping, &damaged)) {
+            // A complete archive that cannot be read would be found complete again by every
+            // later update and fail the same way: it goes, and the next update fetches it anew.
+            // One that failed for want of room or rights stays for the next attempt.
+            if (damaged) {
+                CCLog("AssetsManager: %s is damaged and removed", archive.c_str());
+                remove(archive.c_str());
+            }
             post(Message::kError, kUncompress);
             running = false;
             return;
@@ -443,21 +451,23 @@ bool writeAllTo(int fd, const char* data, size_t size) {
     return true;
 }
 
+enum class Copy { kDone, kUnreadable, kUnwritable };
+
 // Copies the open entry of `zip` into `fd`: 8,192-byte reads from the archive gathered into
 // `out`, written whenever it cannot take another read (small files take one write).
-bool copyEntry(unzFile zip, int fd, std::vector<char>* out) {
+Copy copyEntry(unzFile zip, int fd, std::vector<char>* out) {
     size_t fill = 0;
     for (;;) {
         if (out->size() - fill < kUnzipPiece) {
             if (!writeAllTo(fd, out->data(), fill))
-                return false;
+                return Copy::kUnwritable;
             fill = 0;
         }
         int got = unzReadCurrentFile(zip, out->data() + fill, kUnzipPiece);
         if (got < 0)
-            return false;
+            return Copy::kUnreadable;
         if (got == 0)
-            return writeAllTo(fd, out->data(), fill);
+            return writeAllTo(fd, out->data(), fill) ? Copy::kDone : Copy::kUnwritable;
         fill += static_cast<size_t>(got);
     }
 }
@@ -469,10 +479,15 @@ bool copyEntry(unzFile zip, int fd, std::vector<char>* out) {
 // archive lists them. The storage path is held open for the whole archive (CCPathGuard's
 // Directory), so each folder is checked once rather than once per file.
 bool AssetsManager::unpackArchive(const std::string& storage, const std::string& archive,
-                                  const std::atomic<bool>* stop) {
+                                  const std::atomic<bool>* stop, bool* damaged) {
+    bool unreadable = false;
+    if (!damaged)
+        damaged = &unreadable;
+    *damaged = false;
     unzFile zip = unzOpen64(archive.c_str());
     if (!zip) {
         CCLog("AssetsManager: %s is no zip archive", archive.c_str());
+        *damaged = true;
         return false;
     }
     CCPathGuard::Directory into(storage);
@@ -483,9 +498,11 @@ bool AssetsManager::unpackArchive(const std::string& storage, const std::string&
     }
     unz_global_info64 global;
     bool ok = unzGetGlobalInfo64(zip, &global) == UNZ_OK;
+    *damaged = !ok;
     std::vector<char> out(kUnpackWriteBuffer);
     for (ZPOS64_T i = 0; ok && i < global.number_entry && !(stop && *stop); ++i) {
         if (i > 0 && unzGoToNextFile(zip) != UNZ_OK) {
+            *damaged = true;
             ok = false;
             break;
         }
@@ -496,6 +513,7 @@ bool AssetsManager::unpackArchive(const std::string& storage, const std::string&
             entry.size_filename > kMaxEntryName) {
             CCLog("AssetsManager: an entry of %s has an unreadable or too long name",
                   archive.c_str());
+            *damaged = true;
             ok = false;
             break;
         }
@@ -504,6 +522,7 @@ bool AssetsManager::unpackArchive(const std::string& storage, const std::string&
         if (S_ISLNK(unixMode) || !CCPathGuard::isPlainRelativeName(entryName)) {
             CCLog("AssetsManager: entry '%s' of %s would land outside the storage path",
                   entryName.c_str(), archive.c_str());
+            *damaged = true;
             ok = false;
             break;
         }
@@ -517,6 +536,7 @@ bool AssetsManager::unpackArchive(const std::string& storage, const std::string&
             continue;
         }
         if (unzOpenCurrentFile(zip) != UNZ_OK) {
+            *damaged = true;
             ok = false;
             break;
         }
@@ -528,12 +548,18 @@ bool AssetsManager::unpackArchive(const std::string& storage, const std::string&
             ok = false;
             break;
         }
-        if (!copyEntry(zip, fd, &out))
+        Copy copied = copyEntry(zip, fd, &out);
+        if (copied != Copy::kDone)
             ok = false;
         if (close(fd) != 0)
             ok = false;
-        if (unzCloseCurrentFile(zip) != UNZ_OK)
+        // Closing the entry checks its CRC.
+        if (unzCloseCurrentFile(zip) != UNZ_OK || copied == Copy::kUnreadable) {
+            CCLog("AssetsManager: entry '%s' of %s cannot be read", entryName.c_str(),
+                  archive.c_str());
+            *damaged = true;
             ok = false;
+        }
     }
     unzClose(zip);
     return ok && !(stop && *stop);

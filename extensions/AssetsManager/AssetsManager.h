@@ -103,8 +103,10 @@ public:
 
     // Unpacks `archive` into `storage` (ending in "/") by the rules in the README; false on any
     // refused or unreadable entry. `stop`, when given, ends the unpacking early (as a failure).
+    // `damaged`, when given, tells whether a failure lies in the archive itself (no zip, an
+    // unreadable or refused entry, a wrong checksum) rather than in writing the files.
     static bool unpackArchive(const std::string& storage, const std::string& archive,
-                              const std::atomic<bool>* stop = nullptr);
+                              const std::atomic<bool>* stop = nullptr, bool* damaged = nullptr);
 
     // One entry's archive fetched into `storage` (ending in "/") on the calling thread, resuming
     // a leftover: the update thread's download step, open so that the transfer can be timed by

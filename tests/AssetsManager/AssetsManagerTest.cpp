@@ -383,6 +383,55 @@ TEST_F(AssetsManagerTest, HostileArchiveEntriesFailTheUnpackingAndWriteNothingOu
     EXPECT_EQ(manager->getResourceVersion(), "");
 }
 
+// A complete archive that cannot be unpacked would be found complete by every later update
+// and fail again: it is removed, and once the server has a sound one the next update installs it.
+TEST_F(AssetsManagerTest, ADamagedArchiveIsRemovedAndFetchedAgainByTheNextUpdate) {
+    struct Case {
+        const char* what;
+        void (*damage)(const fs::path& zip);
+    } cases[] = {
+        {"no zip at all", [](const fs::path& zip) { writeAll(zip.string(), "not a zip archive"); }},
+        {"a wrong checksum",
+         [](const fs::path& zip) {
+             std::string bytes = readAll(zip.string());
+             size_t at = bytes.find("sound copy");  // stored as it is at level 0
+             ASSERT_NE(at, std::string::npos);
+             bytes[at] = 'S';
+             writeAll(zip.string(), bytes);
+         }},
+        {"a refused entry",
+         [](const fs::path& zip) {
+             ASSERT_TRUE(writeZip(zip.string(), {{"../a.txt", "x"}}, 0));
+         }},
+    };
+    int version = 1;
+    for (const Case& c : cases) {
+        std::string v = "3.0." + std::to_string(version++);
+        serveZip(v, {{"a.txt", "sound copy"}}, 0);
+        fs::path served = root / "serve" / (v + ".zip");
+        std::string sound = readAll(served.string());
+        c.damage(served);
+        serveVersions({entry(v)});
+        manager.reset(new AssetsManager());
+        manager->setDelegate(&recorder);
+        manager->setStoragePath(store().c_str());
+        manager->setVersionFileUrl(url("version.json").c_str());
+        recorder.seen.clear();
+        ASSERT_TRUE(manager->checkUpdate()) << c.what;
+        runUpdate();
+        EXPECT_EQ(recorder.others(), (std::vector<std::string>{"error 3"})) << c.what;
+        EXPECT_FALSE(fs::exists(store(v + ".zip"))) << c.what << ": the damaged archive is gone";
+
+        writeAll(served.string(), sound);
+        recorder.seen.clear();
+        runUpdate();
+        EXPECT_EQ(recorder.others(), (std::vector<std::string>{"success"})) << c.what;
+        EXPECT_EQ(readAll(store("a.txt")), "sound copy") << c.what;
+        EXPECT_EQ(manager->getResourceVersion(), v) << c.what;
+        fs::remove(store("a.txt"));
+    }
+}
+
 TEST_F(AssetsManagerTest, AResourceVersionNamingAPathOutsideIsRefused) {
     serveVersions({entry("../../escape")});
     ASSERT_TRUE(manager->checkUpdate());
