@@ -233,3 +233,13 @@ TEST(DevServerUpdates, ServesTheUpdatesOfAFolderAtItsOwnPort) {
     std::error_code ec;
     fs::remove_all(root, ec);
 }
+
+// A stop that comes just after the start (SIGTERM as soon as the ports are printed) ends the
+// process: the HTTP side's listening thread is not left waiting in accept.
+TEST(DevServerLife, ATermRightAfterTheStartEndsIt) {
+    for (int round = 0; round < 40; ++round) {
+        DevServerProcess server(BM_BINARY_DIR);
+        ASSERT_GT(server.httpPort(), 0);
+        ASSERT_TRUE(server.stopWithin(10000)) << "round " << round;
+    }
+}

@@ -60,6 +60,25 @@ public:
             waitpid(m_pid, nullptr, 0);
         }
     }
+    // SIGTERM, then waits at most `milliseconds` for the process to end (SIGKILL after that);
+    // true when it ended by itself in time.
+    bool stopWithin(int milliseconds) {
+        if (m_pid <= 0)
+            return true;
+        kill(m_pid, SIGTERM);
+        bool ended = false;
+        for (int waited = 0; !ended && waited < milliseconds; waited += 5) {
+            ended = waitpid(m_pid, nullptr, WNOHANG) == m_pid;
+            if (!ended)
+                usleep(5000);
+        }
+        if (!ended) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = -1;
+        return ended;
+    }
     DevServerProcess(const DevServerProcess&) = delete;
     DevServerProcess& operator=(const DevServerProcess&) = delete;
 

@@ -125,11 +125,19 @@ bool HttpService::bind(const std::string& host, int port) {
 }
 
 void HttpService::start() {
-    m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    m_thread = std::thread([this] {
+        m_server.listen_after_bind();
+        m_listenEnded = true;
+    });
 }
 
+// httplib's stop only shuts a server down once it listens: a stop that came first (a SIGTERM
+// just after start) would leave the thread in accept for ever, and the process with it. So
+// the stop waits until the thread listens or has given up.
 void HttpService::stop() {
     m_stopping = true;
+    while (m_thread.joinable() && !m_server.is_running() && !m_listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_server.stop();
     if (m_thread.joinable())
         m_thread.join();

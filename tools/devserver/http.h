@@ -53,6 +53,7 @@ private:
     httplib::Server m_server;
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
+    std::atomic<bool> m_listenEnded{false};  // the listening thread has left listen
     int m_port = 0;
 
     std::mutex m_mutex;  // guards what follows: the handlers run on the server's threads
