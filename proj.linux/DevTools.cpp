@@ -5,7 +5,6 @@
 #include "CCCommon.h"
 #include "CCDirector.h"
 #include "CCFileUtils.h"
-#include "AssetsManager/AssetsManager.h"
 #include "CCLuaEngine.h"
 #include "FileTools.h"
 #include "FrameHooks.h"
@@ -61,14 +60,15 @@ bool DevTools::beforeEntryScript(std::string& error) {
         if (L)
             m_recorder->wrapConnection(L);
         extension::CCHttpClient::setTap(m_recorder.get());
+        m_recorder->watchUpdateChecks();
     }
     if (m_replayer) {
         if (L)
             m_replayer->wrapConnection(L);
-        // Nothing of a replay reaches the network: HTTP answers come from the recording, and
-        // the update manager fails as with no server.
+        // Nothing of a replay reaches the network: HTTP answers and version files come from
+        // the recording, the update manager's downloads fail as with no server.
         extension::CCHttpClient::setTap(m_replayer.get());
-        extension::AssetsManager::setOffline(true);
+        m_replayer->watchUpdateChecks();
     }
     return true;
 }

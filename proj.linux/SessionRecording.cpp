@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "AssetsManager/AssetsManager.h"
 #include "CCClock.h"
 #include "CCCommon.h"
 #include "CCDirector.h"
@@ -25,6 +26,7 @@ extern "C" {
 }
 
 USING_NS_CC;
+using cocos2d::extension::AssetsManager;
 using cocos2d::extension::CCHttpDelivery;
 using cocos2d::extension::CCHttpRequest;
 
@@ -497,6 +499,24 @@ bool readRecording(const std::string& path, Recording& out, std::string& error) 
                 return fail("unknown entry '" + call.what + "'");
             }
             f.calls.push_back(std::move(call));
+        } else if (tag == "U") {
+            RecordedHttp check;
+            std::string what, url, errorText, body;
+            int ok = 0;
+            fields >> what;
+            if (what != "check" || !(fields >> url >> ok >> errorText >> body) ||
+                (ok != 0 && ok != 1) || !unescapeText(url, check.url) ||
+                !unescapeText(errorText, check.error))
+                return fail("bad update check");
+            if (body == "-")
+                body.clear();
+            if (body.size() / 2 > kMaxRecordedHttp || !fromHex(body, check.body) ||
+                (ok == 0 && !check.body.empty()))
+                return fail("bad update check bytes");
+            check.what = what;
+            check.frame = frame;
+            check.succeed = ok == 1;
+            f.checks.push_back(std::move(check));
         } else if (tag == "H") {
             RecordedHttp h;
             h.frame = frame;
@@ -535,6 +555,7 @@ bool readRecording(const std::string& path, Recording& out, std::string& error) 
 
 SessionRecorder::~SessionRecorder() {
     cocos2d::extension::CCHttpClient::setTap(nullptr);
+    AssetsManager::setVersionFetcher(nullptr);
     if (m_file)
         fclose(m_file);
 }
@@ -627,6 +648,19 @@ void SessionRecorder::delivered(CCHttpRequest* request, const CCHttpDelivery& de
             header.empty() ? "-" : toHex(header).c_str(), body.empty() ? "-" : toHex(body).c_str());
 }
 
+void SessionRecorder::watchUpdateChecks() {
+    AssetsManager::setVersionFetcher(
+        [this](const std::string& url, long limit, std::string* body, std::string* error) {
+            bool fetched = AssetsManager::fetchVersionFile(url, limit, body, error);
+            if (m_file)
+                fprintf(m_file, "U %ld check %s %d %s %s\n", entryFrame(),
+                        escapeText(recordableUrl(url)).c_str(), fetched ? 1 : 0,
+                        escapeText(fetched ? std::string() : *error).c_str(),
+                        fetched && !body->empty() ? toHex(*body).c_str() : "-");
+            return fetched;
+        });
+}
+
 void SessionRecorder::finish() {
     if (!m_file)
         return;
@@ -655,6 +689,34 @@ void SessionRecorder::afterFrame(long frame) {
 
 SessionReplayer::~SessionReplayer() {
     cocos2d::extension::CCHttpClient::setTap(nullptr);
+    AssetsManager::setVersionFetcher(nullptr);
+}
+
+// The version file comes from the recording; the archives an update would download are
+// refused (the update thread's files are not recorded), which afterFrame reports.
+void SessionReplayer::watchUpdateChecks() {
+    AssetsManager::setOffline(true);
+    m_refusedTransfers = AssetsManager::refusedTransfers();
+    AssetsManager::setVersionFetcher(
+        [this](const std::string& url, long, std::string* body, std::string* error) {
+            std::string kept = recordableUrl(url);
+            auto frame = m_recording.frames.find(frameNow());
+            if (frame != m_recording.frames.end()) {
+                std::deque<RecordedHttp>& checks = frame->second.checks;
+                for (auto c = checks.begin(); c != checks.end(); ++c) {
+                    if (c->url != kept)
+                        continue;
+                    bool fetched = c->succeed;
+                    *body = c->body;
+                    *error = c->error;
+                    checks.erase(c);
+                    return fetched;
+                }
+            }
+            diverge("checked for updates at " + kept + ", which the recording does not have");
+            *error = "replay: no version file in the recording";
+            return false;
+        });
 }
 
 // Every request stays off the network. One the recording holds (made at this frame) waits for
@@ -800,6 +862,15 @@ void SessionReplayer::afterFrame(long frame) {
                         " that the game did not make");
         }
         it->second.http.clear();
+        for (const RecordedHttp& c : it->second.checks)
+            diverge("the recording has an update check at " + c.url +
+                    " that the game did not make");
+        it->second.checks.clear();
+    }
+    int refused = AssetsManager::refusedTransfers();
+    if (refused > m_refusedTransfers) {
+        diverge("the update manager tried to download an update, which a replay does not do");
+        m_refusedTransfers = refused;
     }
     m_frame = frame + 1;  // what runs before the next frame belongs to it
 }

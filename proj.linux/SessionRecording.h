@@ -3,13 +3,14 @@
 // A recording holds what made the session what it was, frame by frame: the touches, the
 // answers the game connection gave the scripts (connect results, states, server times and
 // every received packet), the frames the scripts sent, the HTTP client's requests and the
-// responses it handed out, and the clock and delta time of each frame. A replay runs headless
-// with no server: the touches are injected at their frames, the connection's answers and the
-// HTTP responses come from the file (a download writes the recorded bytes), the clock and
-// every frame's delta time are the recorded ones, so the scripts run the session again; the
-// update manager stays offline. When the scripts ask for something the recording does not
-// have at that frame (they send a frame or make a request it does not hold), the replay says
-// so at that frame ("replay: diverged at frame N: ...") and goes on.
+// responses it handed out, the update manager's version file fetches, and the clock and delta
+// time of each frame. A replay runs headless with no server: the touches are injected at their
+// frames, the connection's answers, the HTTP responses and the version files come from the
+// file (a download writes the recorded bytes), the clock and every frame's delta time are the
+// recorded ones, so the scripts run the session again. The update manager's downloads stay
+// offline: one tried in a replay is a divergence. When the scripts ask for something the
+// recording does not have at that frame (they send a frame or make a request it does not
+// hold), the replay says so at that frame ("replay: diverged at frame N: ...") and goes on.
 //
 // The file is text, one entry a line, each with its frame number (counted from 1; what happens
 // between two frames, touches and the launch included, belongs to the next frame):
@@ -27,6 +28,8 @@
 //                                        the body in hex ("-" when empty)
 //   H frame progress ID RECEIVED EXPECTED  what getTransferProgress told of the transfer
 //   H frame pending ID                   written at the end: the request had no response yet
+//   U frame check URL OK ERROR BODY      the update manager's fetch of its version file: 1 when
+//                                        it came, curl's error text, the body in hex
 // URLs and error texts escape bytes up to the space, from 0x7f, and '%' as %XX. A password in a
 // URL's user part is written as "***", and Set-Cookie headers are left out: a recording is a
 // file people pass around.
@@ -81,7 +84,8 @@ struct RecordedFrame {
     float dt = 0;
     std::vector<RecordedTouch> touches;
     std::deque<RecordedCall> calls;
-    std::deque<RecordedHttp> http;  // requests and progress of this frame
+    std::deque<RecordedHttp> http;    // requests and progress of this frame
+    std::deque<RecordedHttp> checks;  // version file fetches (url, succeed, error, body)
 };
 
 struct Recording {
@@ -117,6 +121,8 @@ public:
     void writeTouch(const RecordedTouch& touch);
     // The end of the run: the requests still unanswered are written as pending.
     void finish();
+    // Writes down the update manager's version file fetches (stands in for its fetch).
+    void watchUpdateChecks();
 
     bool requested(cocos2d::extension::CCHttpRequest* request) override;
     bool answer(cocos2d::extension::CCHttpRequest*, cocos2d::extension::CCHttpDelivery*) override {
@@ -147,6 +153,9 @@ class SessionReplayer : public cocos2d::extension::CCHttpClientTap {
 public:
     explicit SessionReplayer(Recording recording) : m_recording(std::move(recording)) {}
     ~SessionReplayer() override;
+    // Answers the update manager's version file fetches from the recording and switches its
+    // downloads offline.
+    void watchUpdateChecks();
     const Recording& recording() const { return m_recording; }
     // Puts the replay stand-ins on GameConnection's methods in this Lua state.
     void wrapConnection(lua_State* L);
@@ -189,6 +198,7 @@ private:
     int64_t m_lastClock = -1;  // the clock of the frame before, for its touches
     int m_divergences = 0;
     long m_firstDivergence = -1;
+    int m_refusedTransfers = 0;  // the update manager's, reported so far
 };
 
 // Hex of bytes and back (lower case, two digits a byte); false for text that is no hex.

@@ -39,9 +39,14 @@ const size_t kMaxVersionFile = 1024 * 1024;
 
 AssetsManager* s_shared = nullptr;
 std::atomic<bool> s_offline{false};
+std::atomic<int> s_refused{0};
+AssetsManager::VersionFetcher s_versionFetcher;
 
 CURLcode performTransfer(CURL* curl) {
-    return s_offline ? CURLE_COULDNT_CONNECT : curl_easy_perform(curl);
+    if (!s_offline)
+        return curl_easy_perform(curl);
+    ++s_refused;
+    return CURLE_COULDNT_CONNECT;
 }
 
 std::vector<std::string> splitParts(const std::string& text) {
@@ -195,6 +200,38 @@ void AssetsManager::setOffline(bool offline) {
     s_offline = offline;
 }
 
+int AssetsManager::refusedTransfers() {
+    return s_refused;
+}
+
+void AssetsManager::setVersionFetcher(VersionFetcher fetcher) {
+    s_versionFetcher = std::move(fetcher);
+}
+
+bool AssetsManager::fetchVersionFile(const std::string& url, long limitSeconds, std::string* body,
+                                     std::string* error) {
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        *error = "curl_easy_init failed";
+        return false;
+    }
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, body);
+    // The main thread waits for this transfer: a server that accepts and never answers must
+    // not hold the game for ever.
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, limitSeconds);
+    CURLcode result = performTransfer(curl);
+    curl_easy_cleanup(curl);
+    if (result != CURLE_OK) {
+        *error = curl_easy_strerror(result);
+        return false;
+    }
+    return true;
+}
+
 bool AssetsManager::checkUpdate() {
     if (running) {
         CCLog("AssetsManager: checkUpdate refused while an update runs");
@@ -202,23 +239,12 @@ bool AssetsManager::checkUpdate() {
     }
     if (versionFileUrl.empty())
         return false;
-    std::string body;
-    CURL* curl = curl_easy_init();
-    if (!curl)
-        return false;
-    curl_easy_setopt(curl, CURLOPT_URL, versionFileUrl.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    // The main thread waits for this transfer: a server that accepts and never answers must
-    // not hold the game for ever.
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, versionFetchLimit);
-    CURLcode result = performTransfer(curl);
-    curl_easy_cleanup(curl);
-    if (result != CURLE_OK) {
-        CCLog("AssetsManager: the version file could not be fetched: %s",
-              curl_easy_strerror(result));
+    std::string body, error;
+    bool fetched = s_versionFetcher
+                       ? s_versionFetcher(versionFileUrl, versionFetchLimit, &body, &error)
+                       : fetchVersionFile(versionFileUrl, versionFetchLimit, &body, &error);
+    if (!fetched) {
+        CCLog("AssetsManager: the version file could not be fetched: %s", error.c_str());
         post(Message::kError, kNetwork);
         return false;
     }

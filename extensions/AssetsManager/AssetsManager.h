@@ -12,6 +12,7 @@
 #define __ASSETS_MANAGER_H__
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -84,8 +85,20 @@ public:
     int getUpdateNums();
 
     // While set, no transfer reaches the network: each fails as with no server (a replay of a
-    // recorded session sets it, so an update check is the same on every replay).
+    // recorded session sets it). refusedTransfers counts the transfers refused so, from any
+    // thread.
     static void setOffline(bool offline);
+    static int refusedTransfers();
+
+    // The fetch of the version file (main thread, inside checkUpdate): the body, or false with
+    // curl's error text. A developer tool may stand in for it (the shell's session recorder
+    // writes each fetch down, its replayer answers from the recording); nullptr restores it.
+    typedef std::function<bool(const std::string& url, long limitSeconds, std::string* body,
+                               std::string* error)>
+        VersionFetcher;
+    static void setVersionFetcher(VersionFetcher fetcher);
+    static bool fetchVersionFile(const std::string& url, long limitSeconds, std::string* body,
+                                 std::string* error);
 
     // How long checkUpdate waits for the version file at most, in seconds (default 20).
     void setVersionFetchLimit(long seconds) { versionFetchLimit = seconds; }

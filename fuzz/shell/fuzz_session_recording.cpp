@@ -36,6 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             else if (h.what != "progress")
                 abort();
         }
+        for (const brightmoor::RecordedHttp& check : frame.second.checks) {
+            if (check.what != "check" || (!check.succeed && !check.body.empty()))
+                abort();
+        }
     }
     for (const auto& response : recording.responses) {
         if (!requests.count(response.first) || recording.pending.count(response.first))

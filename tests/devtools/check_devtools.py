@@ -202,6 +202,7 @@ def case_bad_files(c):
     orphan = recording("orphan.rec", "brightmoor-recording 2\nF 1 100 0.016\n"
                        "H 2 response 5 200 1 - - -\n")
     escape = recording("escape.rec", "brightmoor-recording 2\nH 1 request 1 0 http://x/%zz\n")
+    check = recording("check.rec", "brightmoor-recording 2\nU 1 check http://x/v.json 2 - -\n")
     twice = recording("twice.rec", "brightmoor-recording 2\nH 1 request 1 0 http://x/a\n"
                       "H 3 response 1 200 1 - - 6869\nH 4 response 1 200 1 - - -\n")
     cases = [
@@ -211,6 +212,7 @@ def case_bad_files(c):
         (["--replay", orphan], 2, r"orphan.rec:3: HTTP response of no request"),
         (["--replay", escape], 2, r"escape.rec:2: bad HTTP request"),
         (["--replay", twice], 2, r"twice.rec:4: a second HTTP response to request 1"),
+        (["--replay", check], 2, r"check.rec:2: bad update check"),
         (["--replay", damaged], 2, r"damaged.rec:3: bad packet bytes"),
         (["--replay", c.path("missing.rec")], 2, r"cannot read .*missing.rec"),
         (["--headless", "--frames", "1", "--record", c.path("no/such/dir/x.rec")], 2,
@@ -355,10 +357,10 @@ def case_http_diverge(c):
 def case_demo_replay(c):
     """The demo's title scene downloads its lantern icon on demand; its replay is the same."""
     server, port, http_port = c.start_server(http=True)
-    # The demo's update check is off: the update manager's transfers are not recorded (a replay
-    # keeps it offline, update-offline), so its failure would read differently in the replay.
+    # The demo checks for updates at its start: this server has no update service, so the
+    # check's failure (a 404) is recorded, and the replay reads it from the recording.
     env = dict(c.fresh_home("recorded"), BRIGHTMOOR_GAME_PORT=str(port),
-               BRIGHTMOOR_HTTP_PORT=str(http_port), BRIGHTMOOR_UPDATE_URL="")
+               BRIGHTMOOR_HTTP_PORT=str(http_port))
     game = os.path.join(c.args.source, "game")
     try:
         status, recorded = c.client("--headless", "--frames", "90", "--record",
@@ -369,6 +371,10 @@ def case_demo_replay(c):
     c.expect(status == 0, "the recorded demo run ends normally (status %d)" % status)
     c.expect(any(f[-1].endswith("/icons/lantern.png") for _, _, f in
                  http_lines(c.path("demo.rec"), "request")), "the icon's download is recorded")
+    with open(c.path("demo.rec")) as f:
+        checks = [l.split() for l in f if l.startswith("U ")]
+    c.expect(len(checks) == 1 and checks[0][3].endswith("/update/version.json") and
+             checks[0][4] == "0", "the update check's failure is recorded: %s" % checks)
     replay_env = dict(env, **c.fresh_home("replayed"))
     status, replayed = c.client("--replay", c.path("demo.rec"), "--screenshot",
                                 c.path("replayed.png"), "--bundle", game, env=replay_env,
@@ -387,36 +393,67 @@ def case_demo_replay(c):
 
 
 def case_update_offline(c):
-    """A replay reaches no server, even with one running: neither the HTTP client nor the
-    update manager."""
+    """A replay reaches no server, even with one running: the HTTP client's answers and the
+    update manager's version file come from the recording, and the update's own download is
+    refused and reported."""
     root = c.path("www")
     shutil.copytree(os.path.join(c.args.source, SERVED), root)
+    def store(name):  # each run updates into a folder of its own
+        path = c.path(name + "-store")
+        os.makedirs(path)
+        return path
+    server, _, http_port = c.start_server("--http-root", root, http=True)
+    base = "http://127.0.0.1:%d" % http_port
+    # The offered archive is missing on the server: the recorded update fails with error 1.
     with open(os.path.join(root, "version.json"), "w") as f:
         f.write('{"code":0,"data":[{"bundleVersion":"0","bundleFileUrl":"",'
-                '"resourceVersion":"1.0.1","resourceFileUrl":"http://127.0.0.1:1/1.0.1.zip"}]}')
-    server, _, http_port = c.start_server("--http-root", root, http=True)
+                '"resourceVersion":"1.0.1","resourceFileUrl":"%s/1.0.1.zip"}]}' % base)
+    paths = ("/version.json", "/1.0.1.zip", "/figures/hero_walk.plist")
     try:
-        base = "http://127.0.0.1:%d" % http_port
         env = dict(c.fresh_home("recorded"), DOWNLOADS_HTTP=base,
-                   DOWNLOADS_UPDATE=base + "/version.json")
+                   DOWNLOADS_UPDATE=base + "/version.json", DOWNLOADS_STORE=store("recorded"))
         status, recorded = c.client("--headless", "--frames", "60", "--record",
                                     c.path("recorded.rec"), "--bundle",
                                     os.path.join(c.args.source, DOWNLOADS), env=env, status=0)
-        c.expect("downloads: update check true" in download_lines(recorded),
-                 "the recorded session's update check finds the update")
-        before = {p: hits(http_port, p) for p in ("/version.json", "/figures/hero_walk.plist")}
-        status, replayed, _ = replay_downloads(c, "replayed", c.path("recorded.rec"), env,
-                                               status=0)
-        after = {p: hits(http_port, p) for p in before}
+        before = {p: hits(http_port, p) for p in paths}
+        status, replayed, _ = replay_downloads(c, "replayed", c.path("recorded.rec"),
+                                               dict(env, DOWNLOADS_STORE=store("replayed")))
+        with open(c.path("recorded.rec")) as f:
+            lines = f.readlines()
+        checks = [l for l in lines if l.startswith("U ")]
+        unchecked = c.path("unchecked.rec")
+        with open(unchecked, "w") as f:
+            f.writelines(l for l in lines if not l.startswith("U "))
+        status_unchecked, out_unchecked, _ = replay_downloads(
+            c, "unchecked", unchecked, dict(env, DOWNLOADS_STORE=store("unchecked")))
+        after = {p: hits(http_port, p) for p in paths}
     finally:
         c.stop_server(server)
-    c.expect(before == {"/version.json": 1, "/figures/hero_walk.plist": 1} and after == before,
+    c.expect(download_lines(recorded)[:2] == ["downloads: update check true",
+                                              "downloads: update error 1"],
+             "the recorded session's check finds the update, whose download fails: %s" %
+             download_lines(recorded)[:2])
+    c.expect(before == dict.fromkeys(paths, 1) and after == before,
              "the server saw the recorded session only: %s, then %s" % (before, after))
-    c.expect("downloads: update check false" in download_lines(replayed) and
-             "the version file could not be fetched: Couldn't connect to server" in replayed,
-             "the replay's update check fails as with no server")
-    c.expect(status == 0 and "text /figures/hero_walk.plist: code 200" in replayed,
-             "the HTTP answers still come from the recording (status %d)" % status)
+    # The update thread's error reaches the handler when that thread gets to it: its frame
+    # is no part of the comparison.
+    def answers(output):
+        return [l for l in download_lines(output) if not l.startswith("downloads: update error")]
+    c.expect(answers(replayed) == answers(recorded),
+             "the replay's handlers read what the session's read, the version file included:"
+             "\n  %s\n  vs\n  %s" % (answers(replayed), answers(recorded)))
+    c.expect("downloads: update error 1" in download_lines(replayed),
+             "the refused download fails as with no server")
+    c.expect(len(checks) == 1 and re.search(
+        r"^(Cocos2d: )?replay: diverged at frame \d+: the update manager tried to download an "
+        r"update, which a replay does not do$", replayed, re.M) is not None and status == 1,
+        "the update's download is refused and reported (status %d)" % status)
+    check_frame = int(checks[0].split()[1]) if checks else -1
+    c.expect(status_unchecked == 1 and re.search(
+        r"replay: diverged at frame %d: checked for updates at %s/version\.json, which the "
+        r"recording does not have" % (check_frame, re.escape(base)), out_unchecked) is not None
+        and "downloads: update check false" in download_lines(out_unchecked),
+        "a check the recording lacks is reported at its frame (%d) and fails" % check_frame)
 
 
 def main():

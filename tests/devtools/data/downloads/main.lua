@@ -2,7 +2,8 @@
 -- remote sprite loader (the file lands in the download cache), then script requests with a
 -- handler — a text file, a missing file and a download the client saves — each logged with
 -- what the handler read. The dev server's HTTP side is DOWNLOADS_HTTP (a base URL);
--- DOWNLOADS_UPDATE names a version file the update manager checks at frame 5.
+-- DOWNLOADS_UPDATE names a version file the update manager checks at frame 5, and when it
+-- offers an update, the update is downloaded into DOWNLOADS_STORE.
 local base = os.getenv("DOWNLOADS_HTTP") or "http://127.0.0.1:1"
 local updateUrl = os.getenv("DOWNLOADS_UPDATE")
 
@@ -44,7 +45,13 @@ CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
     if frame == 5 and updateUrl then
         local am = AssetsManager:sharedAssetsManager()
         am:setVersionFileUrl(updateUrl)
-        print("downloads: update check " .. tostring(am:checkUpdate()))
+        am:setStoragePath(os.getenv("DOWNLOADS_STORE") or "/nonexistent")
+        am:registerScriptHandler(function(code)
+            print("downloads: update error " .. tostring(code))
+        end, AssetsManager.onError)
+        local offered = am:checkUpdate()
+        print("downloads: update check " .. tostring(offered))
+        if offered then am:update() end
     elseif frame == 10 then
         request("text", "/figures/hero_walk.plist")
     elseif frame == 12 then
