@@ -21,7 +21,8 @@
 //   N frame connect|state|time value     an answer of the connection
 //   N frame packet TYPE HEX | packet -   a received packet (type, body), or none
 //   N frame send TYPE HEX                a frame the scripts sent (type, body)
-//   H frame request ID TYPE URL          a request sent (type 0 GET .. 4 download), ID from 1
+//   H frame request ID TYPE URL          a request sent (type 0 GET .. 4 download, 5 unknown),
+//                                        ID counted from 1
 //   H frame response ID CODE OK ERROR HEADERS BODY
 //                                        its response as handed out: status code, 1 when it
 //                                        succeeded, curl's error text, the header block and
@@ -40,8 +41,8 @@
 #include <cstdio>
 #include <deque>
 #include <map>
-#include <string>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "HttpClient.h"
