@@ -372,6 +372,13 @@ def case_demo_replay(c):
     c.expect(any(f[-1].endswith("/icons/lantern.png") for _, _, f in
                  http_lines(c.path("demo.rec"), "request")), "the icon's download is recorded")
     with open(c.path("demo.rec")) as f:
+        text = f.read()
+    # The session logged in with the demo account's password (keys derived from it): the
+    # password is nowhere in the file, as text or as the hex of a frame.
+    password = "moorlight"
+    c.expect("app.net: online" in recorded and password not in text and
+             password.encode().hex() not in text, "the recording does not hold the password")
+    with open(c.path("demo.rec")) as f:
         checks = [l.split() for l in f if l.startswith("U ")]
     c.expect(len(checks) == 1 and checks[0][3].endswith("/update/version.json") and
              checks[0][4] == "0", "the update check's failure is recorded: %s" % checks)
