@@ -61,6 +61,7 @@ public:
     virtual void setSkewX(float sx);
     virtual void setSkewY(float sy);
     virtual void removeChild(CCNode* pChild, bool bCleanup);
+    using CCNode::removeChild;
     virtual void removeAllChildrenWithCleanup(bool bCleanup);
     virtual void reorderChild(CCNode* pChild, int zOrder);
     virtual void addChild(CCNode* pChild);

@@ -58,6 +58,7 @@ public:
     virtual void addChild(CCNode* child, int zOrder, int tag);
     virtual void reorderChild(CCNode* child, int zOrder);
     virtual void removeChild(CCNode* child, bool cleanup);
+    using CCNode::removeChild;
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     virtual void sortAllChildren();
     virtual void draw(void);
