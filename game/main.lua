@@ -50,13 +50,7 @@ end
 local function startTitle()
     local title = require "app.title"
     print(string.format("main.lua: required %s (%s)", title.name, title.greeting))
-    local scene = title.createScene()
-    local director = CCDirector:sharedDirector()
-    if director:getRunningScene() then
-        director:replaceScene(scene)
-    else
-        director:runWithScene(scene)
-    end
+    local scene = require("app.scenes").show(title.createScene())
     print("main.lua: first scene running")
     return scene
 end

@@ -134,6 +134,15 @@ protected:
     }
     std::string url(const std::string& name) { return server->httpBase() + "/" + name; }
 
+    // A new manager on the same storage and version file, nothing pending: the next start of
+    // the game.
+    void freshManager() {
+        manager.reset(new AssetsManager());
+        manager->setDelegate(&recorder);
+        manager->setStoragePath(store().c_str());
+        manager->setVersionFileUrl(url("version.json").c_str());
+    }
+
     // One version file entry: its archive is served as <resourceVersion>.zip.
     std::string entry(const std::string& resource, const std::string& bundle = "1.0.0") {
         return "{\"bundleVersion\":\"" + bundle +
@@ -375,10 +384,7 @@ TEST_F(AssetsManagerTest, HostileArchiveEntriesFailTheUnpackingAndWriteNothingOu
                 << c.what << ": a long name is never truncated into another one";
         EXPECT_FALSE(fs::is_symlink(store("made-link"))) << c.what;
         // The failed entry stays pending; the next case starts afresh.
-        manager.reset(new AssetsManager());
-        manager->setDelegate(&recorder);
-        manager->setStoragePath(store().c_str());
-        manager->setVersionFileUrl(url("version.json").c_str());
+        freshManager();
     }
     EXPECT_EQ(manager->getResourceVersion(), "");
 }
@@ -412,10 +418,7 @@ TEST_F(AssetsManagerTest, ADamagedArchiveIsRemovedAndFetchedAgainByTheNextUpdate
         std::string sound = readAll(served.string());
         c.damage(served);
         serveVersions({entry(v)});
-        manager.reset(new AssetsManager());
-        manager->setDelegate(&recorder);
-        manager->setStoragePath(store().c_str());
-        manager->setVersionFileUrl(url("version.json").c_str());
+        freshManager();
         recorder.seen.clear();
         ASSERT_TRUE(manager->checkUpdate()) << c.what;
         runUpdate();
@@ -456,10 +459,7 @@ TEST_F(AssetsManagerTest, AFullDiskIsAnErrorNeverASuccess) {
     };
     for (const Case& c : cases) {
         serveVersions({entry(c.version)});
-        manager.reset(new AssetsManager());
-        manager->setDelegate(&recorder);
-        manager->setStoragePath(store().c_str());
-        manager->setVersionFileUrl(url("version.json").c_str());
+        freshManager();
         recorder.seen.clear();
         ASSERT_TRUE(manager->checkUpdate()) << c.what;
         struct rlimit saved;

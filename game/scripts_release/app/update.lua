@@ -212,13 +212,7 @@ function M.start(onDone)
     run.count = am:getUpdateNums()
     log("%s: %d update(s) to download", M.name, run.count)
     run.phase = "updating"
-    local scene = M.createScene(run)
-    local director = CCDirector:sharedDirector()
-    if director:getRunningScene() then
-        director:replaceScene(scene)
-    else
-        director:runWithScene(scene)
-    end
+    require("app.scenes").show(M.createScene(run))
     am:update()
     return run
 end
