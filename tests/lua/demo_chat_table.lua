@@ -36,6 +36,18 @@ local function bottomOf(panel, n)
     return cell:getParent():convertToWorldSpace(ccp(cell:getPositionX(), cell:getPositionY())).y
 end
 
+-- How many notices in the feed announce the speaker (the feed's first child is its menu).
+local function noticesOf(speaker)
+    local feed = CCDirector:sharedDirector():getRunningScene():getChildByTag(119891004)
+    local children = feed and feed:getChildren()
+    local n = 0
+    for i = 1, (children and children:count() or 0) - 1 do
+        local label = tolua.cast(children:objectAtIndex(i), "CCLabelTTF")
+        if label:getString() == speaker .. " speaks on the moor" then n = n + 1 end
+    end
+    return n
+end
+
 local function viewRect(panel)
     return chat.tableOf(panel):getViewRect()
 end
@@ -74,6 +86,8 @@ t.test("newest at the bottom; a fling shows older lines, past the oldest it brin
     hear(other, panel, texts)
     local n = #chat.lines(panel)
     t.eq(n, 30, "thirty lines heard")
+    local speaker = chat.lines(panel)[n]:match("^(Wanderer %d+):")
+    t.eq(noticesOf(speaker), 1, "a burst of lines is announced once in the notice feed")
     t.ok(chat.lines(panel)[n]:find("^Wanderer %d+: line 30$") ~= nil, "the newest last: " .. chat.lines(panel)[n])
     t.eq(chat.shown(panel), chat.PAGE, "the table holds the newest twenty")
     local view = viewRect(panel)

@@ -61,6 +61,9 @@ M.OFF_MAP = "No road leads off the moor."
 M.LINK_LOST = "The link to the server was lost."
 M.NOTICE_COLOR = "0xf0f000"
 M.NOTICE_X, M.NOTICE_Y = 480, 500
+-- Seconds a notice stays in the feed (shown, then fading): a player who says more within that
+-- time is not announced again, so a burst of lines makes one notice rather than a column.
+M.NOTICE_QUIET = 4
 
 -- The map configuration as a table, or nil and the reason.
 function M.load(name)
@@ -266,10 +269,12 @@ function M.createScene(link)
         end
     end
     link.onChange = showLink
+    local clock, quietUntil = 0, {}
     local function onPacket(_, packet)
         if packet:type() == net.CHAT_RELAY then
             local speaker = chat.receive(talk, packet)
-            if speaker then
+            if speaker and clock >= (quietUntil[speaker] or 0) then
+                quietUntil[speaker] = clock + M.NOTICE_QUIET
                 CCNoticeLayer:sharedNoticeLayer():showMsgCont(speaker .. " speaks on the moor",
                     M.NOTICE_COLOR, M.NOTICE_X, M.NOTICE_Y)
             end
@@ -280,6 +285,7 @@ function M.createScene(link)
 
     local scheduler = CCDirector:sharedDirector():getScheduler()
     local entry = scheduler:scheduleScriptFunc(function(dt)
+        clock = clock + dt
         link:poll(dt)
         steer.update(controls, walker, dt)
         creatures.update(herd, dt)
