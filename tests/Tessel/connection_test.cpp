@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -451,6 +453,11 @@ TEST_F(ConnectionTest, DestroyedWhileTheWorkerIsBusy) {
     std::string burst;
     for (int i = 0; i < 2000; ++i)
         burst += TestPeer::frame(8, std::string(100, 'b'));
+    // The peer's writes stop when the client resets the stream or stops taking bytes: a
+    // client that closed after reading all it was sent may leave a shut window that the
+    // kernel only gives up on a minute later, so a write waits at most a second.
+    timeval patience = {1, 0};
+    setsockopt(peer.client(), SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
     std::atomic<bool> writeFailed(false);
     std::thread writer([&] {
         for (int i = 0; i < 200 && !writeFailed; ++i) {
@@ -465,11 +472,15 @@ TEST_F(ConnectionTest, DestroyedWhileTheWorkerIsBusy) {
     connection->release();
     connection = nullptr;
     writer.join();
-    // The client's socket is gone: the peer's writes fail, and all it can have read is the
-    // ping (whole or in part) before the end of the stream.
     EXPECT_TRUE(writeFailed.load());
+    // The client's socket is gone: all the peer can have read is the ping (whole or in part),
+    // then the end of the stream or a reset, never a stream still open.
     std::string seen = peer.read(64);
     EXPECT_EQ(seen, TestPeer::frame(1, "").substr(0, seen.size()));
+    char more;
+    ssize_t got = recv(peer.client(), &more, 1, MSG_DONTWAIT);
+    EXPECT_TRUE(got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+        << "the client's end is still open (recv gave " << got << ")";
 }
 
 // A packet sent before connect waits for the connection instead of failing on an unconnected
