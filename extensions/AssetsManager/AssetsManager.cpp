@@ -479,6 +479,28 @@ bool writeAllTo(int fd, const char* data, size_t size) {
 
 enum class Copy { kDone, kUnreadable, kUnwritable };
 
+// Whether a failure to make a folder or a file is the machine's (no room, no rights, no more
+// files) rather than the archive's: a file in a folder the archive does not list, a file where
+// it lists a folder, a name the guard refuses. The machine's failures keep the archive for the
+// next attempt; the archive's would fail that attempt the same way.
+bool machineFailure(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+        case EIO:
+        case EROFS:
+        case EACCES:
+        case EPERM:
+        case EMFILE:
+        case ENFILE:
+        case ENOMEM:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Copies the open entry of `zip` into `fd`: 8,192-byte reads from the archive gathered into
 // `out`, written whenever it cannot take another read (small files take one write).
 Copy copyEntry(unzFile zip, int fd, std::vector<char>* out) {
@@ -554,8 +576,10 @@ bool AssetsManager::unpackArchive(const std::string& storage, const std::string&
         }
         if (entryName.back() == '/') {
             if (!into.makeDirectory(entryName, 0777)) {
+                int error = errno;
                 CCLog("AssetsManager: %s%s cannot be made: %s", storage.c_str(), entryName.c_str(),
-                      strerror(errno));
+                      strerror(error));
+                *damaged = !machineFailure(error);
                 ok = false;
                 break;
             }
@@ -568,8 +592,10 @@ bool AssetsManager::unpackArchive(const std::string& storage, const std::string&
         }
         int fd = into.openForWrite(entryName, O_WRONLY | O_CREAT | O_TRUNC);
         if (fd < 0) {
+            int error = errno;
             CCLog("AssetsManager: %s%s cannot be created: %s", storage.c_str(), entryName.c_str(),
-                  strerror(errno));
+                  strerror(error));
+            *damaged = !machineFailure(error);
             unzCloseCurrentFile(zip);
             ok = false;
             break;

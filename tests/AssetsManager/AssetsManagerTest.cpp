@@ -409,6 +409,11 @@ TEST_F(AssetsManagerTest, ADamagedArchiveIsRemovedAndFetchedAgainByTheNextUpdate
          [](const fs::path& zip) {
              ASSERT_TRUE(writeZip(zip.string(), {{"../a.txt", "x"}}, 0));
          }},
+        // Folders are made only as the archive lists them.
+        {"a file in a folder it does not list",
+         [](const fs::path& zip) {
+             ASSERT_TRUE(writeZip(zip.string(), {{"sub/a.txt", "x"}}, 0));
+         }},
     };
     int version = 1;
     for (const Case& c : cases) {
