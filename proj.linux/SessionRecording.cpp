@@ -609,7 +609,7 @@ void SessionRecorder::writeTouch(const RecordedTouch& touch) {
 
 long SessionRecorder::writeRequest(const CCHttpRequest* request) {
     long id = ++m_lastId;
-    m_ids[request] = id;
+    m_ids[request].push_back(id);
     m_open.insert(id);
     if (m_file)
         fprintf(m_file, "H %ld request %ld %d %s\n", entryFrame(), id,
@@ -620,7 +620,7 @@ long SessionRecorder::writeRequest(const CCHttpRequest* request) {
 
 long SessionRecorder::requestId(const CCHttpRequest* request) {
     auto it = m_ids.find(request);
-    return it == m_ids.end() ? writeRequest(request) : it->second;
+    return it == m_ids.end() || it->second.empty() ? writeRequest(request) : it->second.front();
 }
 
 bool SessionRecorder::requested(CCHttpRequest* request) {
@@ -636,7 +636,10 @@ void SessionRecorder::progressed(const CCHttpRequest* request, double received, 
 
 void SessionRecorder::delivered(CCHttpRequest* request, const CCHttpDelivery& delivery) {
     long id = requestId(request);
-    m_ids.erase(request);
+    std::deque<long>& ids = m_ids[request];
+    ids.pop_front();
+    if (ids.empty())
+        m_ids.erase(request);
     m_open.erase(id);
     if (!m_file)
         return;
@@ -745,27 +748,34 @@ bool SessionReplayer::requested(CCHttpRequest* request) {
         diverge("the recording has no response to " + describeRequest(type, url));
         kept.id = 0;
     }
-    m_kept[request] = kept;
+    m_kept[request].push_back(kept);
     return true;
 }
 
 bool SessionReplayer::answer(CCHttpRequest* request, CCHttpDelivery* out) {
     auto it = m_kept.find(request);
-    if (it == m_kept.end() || it->second.id == 0) {
+    // The oldest send of this request object is the one the client answers first.
+    auto done = [&] {
+        it->second.pop_front();
+        if (it->second.empty())
+            m_kept.erase(it);
+    };
+    if (it == m_kept.end() || it->second.empty() || it->second.front().id == 0) {
         // Not in the recording: the transfer fails, as it would with no server.
         out->succeed = false;
         out->code = -1;
         out->error = "replay: no response in the recording";
-        if (it != m_kept.end())
-            m_kept.erase(it);
+        if (it != m_kept.end() && !it->second.empty())
+            done();
         return true;
     }
-    auto response = m_recording.responses.find(it->second.id);
+    const Kept& kept = it->second.front();
+    auto response = m_recording.responses.find(kept.id);
     if (response == m_recording.responses.end() || response->second.frame > frameNow())
         return false;  // pending at the end of the recording, or not yet
     RecordedHttp& r = response->second;
     if (r.frame < frameNow())
-        diverge("the response to " + it->second.url + " was handed out at frame " +
+        diverge("the response to " + kept.url + " was handed out at frame " +
                 std::to_string(r.frame) + " in the recording");
     out->succeed = r.succeed;
     out->code = r.code;
@@ -773,18 +783,19 @@ bool SessionReplayer::answer(CCHttpRequest* request, CCHttpDelivery* out) {
     out->header.assign(r.header.begin(), r.header.end());
     out->body.assign(r.body.begin(), r.body.end());
     m_recording.responses.erase(response);
-    m_kept.erase(it);
+    done();
     return true;
 }
 
 bool SessionReplayer::progress(const CCHttpRequest* request, double* received, double* expected) {
     auto it = m_kept.find(request);
     auto frame = m_recording.frames.find(frameNow());
-    if (it == m_kept.end() || it->second.id == 0 || frame == m_recording.frames.end())
+    if (it == m_kept.end() || it->second.empty() || it->second.front().id == 0 ||
+        frame == m_recording.frames.end())
         return false;
     std::deque<RecordedHttp>& entries = frame->second.http;
     for (auto e = entries.begin(); e != entries.end(); ++e) {
-        if (e->what == "progress" && e->id == it->second.id) {
+        if (e->what == "progress" && e->id == it->second.front().id) {
             *received = e->received;
             *expected = e->expected;
             entries.erase(e);

@@ -144,7 +144,9 @@ private:
     FILE* m_file = nullptr;
     int64_t m_frameClock = 0;
     long m_lastId = 0;
-    std::map<const cocos2d::extension::CCHttpRequest*, long> m_ids;  // requests in flight
+    // Requests in flight, oldest first per request object (a script may send one object again
+    // before its first answer came).
+    std::map<const cocos2d::extension::CCHttpRequest*, std::deque<long>> m_ids;
     std::set<long> m_open;  // ids without a response (dropped requests stay here)
 };
 
@@ -193,7 +195,7 @@ private:
     long frameNow() const { return m_frame > 0 ? m_frame : 1; }
 
     Recording m_recording;
-    std::map<const cocos2d::extension::CCHttpRequest*, Kept> m_kept;
+    std::map<const cocos2d::extension::CCHttpRequest*, std::deque<Kept>> m_kept;  // oldest first
     RecordedCall m_taken;
     long m_frame = 0;
     int64_t m_lastClock = -1;  // the clock of the frame before, for its touches

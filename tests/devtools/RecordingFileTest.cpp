@@ -139,4 +139,50 @@ TEST_F(RecordingFileTest, HttpEntriesRoundTrip) {
     waiting->release();
 }
 
+// A script may send one request object again before its first answer came: each send is an
+// exchange of its own, recorded and replayed in the order they were sent.
+TEST_F(RecordingFileTest, OneRequestSentTwiceIsTwoExchanges) {
+    CCHttpRequest* again = new CCHttpRequest();
+    again->setUrl("http://127.0.0.1:8765/retry");
+    auto deliver = [](const std::string& body) {
+        CCHttpDelivery delivery;
+        delivery.succeed = true;
+        delivery.code = 200;
+        delivery.body.assign(body.begin(), body.end());
+        return delivery;
+    };
+    {
+        SessionRecorder recorder;
+        ASSERT_TRUE(recorder.open(m_path, 320, 200));
+        recorder.requested(again);
+        recorder.requested(again);
+        recorder.delivered(again, deliver("first"));
+        recorder.delivered(again, deliver("second"));
+        recorder.finish();
+    }
+    Recording recording;
+    std::string error;
+    ASSERT_TRUE(readRecording(m_path, recording, error)) << error;
+    const std::deque<RecordedHttp>& entries = recording.frames[1].http;
+    ASSERT_EQ(entries.size(), 2u) << "two requests, no made-up third";
+    long first = entries[0].id, second = entries[1].id;
+    EXPECT_NE(first, second);
+    EXPECT_EQ(recording.responses[first].body, "first");
+    EXPECT_EQ(recording.responses[second].body, "second");
+    EXPECT_TRUE(recording.pending.empty());
+
+    SessionReplayer replayer(recording);
+    replayer.beforeFrame(1);
+    EXPECT_TRUE(replayer.requested(again));
+    EXPECT_TRUE(replayer.requested(again));
+    CCHttpDelivery out;
+    ASSERT_TRUE(replayer.answer(again, &out));
+    EXPECT_EQ(std::string(out.body.begin(), out.body.end()), "first");
+    ASSERT_TRUE(replayer.answer(again, &out));
+    EXPECT_EQ(std::string(out.body.begin(), out.body.end()), "second");
+    replayer.afterFrame(1);
+    EXPECT_EQ(replayer.divergences(), 0);
+    again->release();
+}
+
 }  // namespace
