@@ -8,19 +8,8 @@ local config = require "app.config"
 local title = require "app.title"
 local chat = require "app.chat"
 
-local function near(c, want, tolerance)
-    for i = 1, 3 do
-        if math.abs(c[i] - want[i]) > tolerance then return false end
-    end
-    return true
-end
-
-local function hasLine(pattern)
-    for _, line in ipairs(t.log()) do
-        if line:find(pattern) then return true end
-    end
-    return false
-end
+local checks = require "support.checks"
+local near, hasLine = checks.near, checks.hasLine
 
 -- Starts the game as the launch does, against a dev server (its HTTP side serves the icons).
 local function startGame(frames)

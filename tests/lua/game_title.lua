@@ -29,19 +29,8 @@ local function deadPort()
     return port
 end
 
-local function near(c, want, tolerance)
-    for i = 1, 3 do
-        if math.abs(c[i] - want[i]) > tolerance then return false end
-    end
-    return true
-end
-
-local function hasLine(pattern)
-    for _, line in ipairs(t.log()) do
-        if line:find(pattern) then return true end
-    end
-    return false
-end
+local checks = require "support.checks"
+local near, hasLine = checks.near, checks.hasLine
 
 -- The pixel of the hero's sheet frame at (px, py) (from the frame's top left) in world points.
 local function heroPixel(walker, px, py)
